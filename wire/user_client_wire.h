@@ -1,0 +1,79 @@
+// Records exchanged between the library's user-client connection and the drive behind it.
+// Shared by both sides; the byte layout is documented in docs/wire-format.md.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace azro::wire {
+
+inline constexpr std::size_t kHandshakeSize = 35;
+inline constexpr std::size_t kHandshakeMaxData = 32;
+inline constexpr std::size_t kKernelRequestSize = 28;
+inline constexpr std::size_t kKernelReplySize = 36;
+inline constexpr std::size_t kSenseSize = 18;
+inline constexpr std::size_t kMaxCdbLength = 16;
+// Largest payload either side accepts in one frame: a 28-byte request and 65535 blocks of 512 bytes, rounded up.
+inline constexpr std::uint32_t kMaxFramePayload = 64u << 20;
+
+// User-client call selectors.
+enum class Selector : std::uint8_t { Handshake = 0, Close = 1, Command = 2 };
+
+// Data direction byte of a kernel request.
+enum class Direction : std::uint8_t { None = 0, FromDevice = 1, ToDevice = 2 };
+
+// Return codes of a user-client call; 0 is success, anything else a failure.
+enum ReturnCode : std::int32_t {
+  kReturnSuccess = 0,
+  kReturnError = 1,        // the drive failed the call
+  kReturnBadArgument = 2,  // malformed record or length
+  kReturnNotOpen = 3,      // a command before a valid handshake
+  kReturnRefused = 4,      // handshake refused
+  kReturnNoDevice = 5,     // the drive is gone (connection lost)
+};
+
+// ScsiKernelRequest, 28 bytes. On this wire the data bytes travel inline after the record,
+// so the buffer address field (offset 20) is always written as 0 and ignored on reading.
+struct KernelRequest {
+  std::array<std::uint8_t, kMaxCdbLength> cdb{};
+  std::uint8_t cdbLength = 0;
+  Direction direction = Direction::None;
+  std::uint8_t kernelOption = 0;
+  std::uint32_t bufferLength = 0;
+};
+
+// ScsiKernelReply, 36 bytes: status byte at 0, 18 sense bytes at 4.
+struct KernelReply {
+  std::uint8_t status = 0;
+  std::array<std::uint8_t, kSenseSize> sense{};
+};
+
+std::array<std::uint8_t, kKernelRequestSize> EncodeRequest(const KernelRequest& request);
+// Refuses a direction byte outside 0..2 or a CDB length above 16.
+std::optional<KernelRequest> DecodeRequest(std::span<const std::uint8_t> bytes);
+std::array<std::uint8_t, kKernelReplySize> EncodeReply(const KernelReply& reply);
+std::optional<KernelReply> DecodeReply(std::span<const std::uint8_t> bytes);
+
+// One call travelling from the host to the drive: selector and its input bytes.
+struct CallFrame {
+  Selector selector = Selector::Close;
+  std::vector<std::uint8_t> payload;
+};
+
+// The drive's answer to one call: the return code and the output bytes.
+struct AnswerFrame {
+  std::int32_t code = kReturnSuccess;
+  std::vector<std::uint8_t> payload;
+};
+
+// Blocking frame I/O on a stream socket. Each returns false when the peer is gone or the frame is malformed.
+bool WriteCall(int fd, const CallFrame& frame);
+bool ReadCall(int fd, CallFrame& frame);
+bool WriteAnswer(int fd, const AnswerFrame& frame);
+bool ReadAnswer(int fd, AnswerFrame& frame);
+
+}  // namespace azro::wire
