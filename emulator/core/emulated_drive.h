@@ -2,7 +2,11 @@
 // This is the contract between the drive core, its daemon and the tests' in-process loopback.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "registry_record.h"
 #include "user_client_wire.h"
@@ -15,6 +19,54 @@ class DriveConnection {
   virtual ~DriveConnection() = default;
   // Serves one call; the answer carries the return code and the output bytes, as on the socket.
   virtual wire::AnswerFrame Call(const wire::CallFrame& call) = 0;
+};
+
+// How the drive shows itself in the registry.
+struct DriveIdentity {
+  std::string usbSerial = "AZ0000000001";  // empty: the drive has no USB serial number
+  std::optional<std::int64_t> guid;        // used by discovery only when usbSerial is empty
+  std::string configBsdName = "azro0";     // BSD name of the configuration disk while locked
+  std::string dataBsdName = "azro1";       // BSD name of the data disk once unlocked
+};
+
+struct DriveOptions {
+  DriveIdentity identity;
+  std::string statePath;      // the drive's memory; empty keeps it in this object only
+  std::string dataImagePath;  // image file of the data disk; empty keeps it in memory
+  std::uint32_t dataBlocks = 65536;  // size of the data disk in 512-byte blocks, used when the image is created
+};
+
+// Faults a test can switch on; they are data, read by the firmware on every command.
+struct FaultKnobs {
+  bool unreadableSector1 = false;        // reads of sector 1 end in CHECK CONDITION (medium error)
+  bool signatureOnlyInSector33 = false;  // sector 1 holds no signature, sector 33 does
+  bool noSignature = false;              // neither signature place holds a signature
+  bool refuseHandshake = false;          // every handshake is refused
+  bool notReady = false;                 // TEST UNIT READY and media access report NOT READY
+};
+
+class EmulatedDrive {
+ public:
+  explicit EmulatedDrive(DriveOptions options);
+  ~EmulatedDrive();
+  EmulatedDrive(const EmulatedDrive&) = delete;
+  EmulatedDrive& operator=(const EmulatedDrive&) = delete;
+
+  // A new user-client connection; it must be given back (destroyed) before the drive is.
+  std::unique_ptr<DriveConnection> Connect();
+  // What the registry shows of this drive now; socketPath is left empty for the daemon to fill.
+  wire::RegistryRecord Publication() const;
+  // Called (on the thread serving the command) whenever Publication() changes, e.g. after an unlock.
+  void SetPublicationListener(std::function<void()> listener);
+
+  FaultKnobs& Faults();
+  bool IsUnlocked() const;
+  // Unplug and plug in again: the drive forgets its session and presents its locked configuration disk.
+  void Replug();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> mImpl;
 };
 
 }  // namespace azro::emulator
