@@ -48,14 +48,16 @@ bool WriteFrame(int fd, std::uint32_t head, const std::vector<std::uint8_t>& pay
   return WriteAll(fd, header, sizeof header) && WriteAll(fd, payload.data(), payload.size());
 }
 
-bool ReadFrame(int fd, std::uint32_t& head, std::vector<std::uint8_t>& payload) {
+enum class FrameRead { Read, PeerGone, TooLong };
+
+FrameRead ReadFrame(int fd, std::uint32_t& head, std::vector<std::uint8_t>& payload) {
   std::uint8_t header[8];
-  if (!ReadAll(fd, header, sizeof header)) return false;
+  if (!ReadAll(fd, header, sizeof header)) return FrameRead::PeerGone;
   head = GetLe32(header);
   std::uint32_t length = GetLe32(header + 4);
-  if (length > kMaxFramePayload) return false;
+  if (length > kMaxFramePayload) return FrameRead::TooLong;
   payload.resize(length);
-  return ReadAll(fd, payload.data(), length);
+  return ReadAll(fd, payload.data(), length) ? FrameRead::Read : FrameRead::PeerGone;
 }
 
 }  // namespace
@@ -101,11 +103,18 @@ bool WriteCall(int fd, const CallFrame& frame) {
   return WriteFrame(fd, static_cast<std::uint32_t>(frame.selector), frame.payload);
 }
 
-bool ReadCall(int fd, CallFrame& frame) {
+bool ReadCall(int fd, CallFrame& frame) { return ReadCallStatus(fd, frame) == CallReadStatus::Read; }
+
+CallReadStatus ReadCallStatus(int fd, CallFrame& frame) {
   std::uint32_t head = 0;
-  if (!ReadFrame(fd, head, frame.payload) || head > 2) return false;
+  switch (ReadFrame(fd, head, frame.payload)) {
+    case FrameRead::PeerGone: return CallReadStatus::PeerGone;
+    case FrameRead::TooLong: return CallReadStatus::Malformed;
+    case FrameRead::Read: break;
+  }
+  if (head > 2) return CallReadStatus::Malformed;
   frame.selector = static_cast<Selector>(head);
-  return true;
+  return CallReadStatus::Read;
 }
 
 bool WriteAnswer(int fd, const AnswerFrame& frame) {
@@ -114,7 +123,7 @@ bool WriteAnswer(int fd, const AnswerFrame& frame) {
 
 bool ReadAnswer(int fd, AnswerFrame& frame) {
   std::uint32_t head = 0;
-  if (!ReadFrame(fd, head, frame.payload)) return false;
+  if (ReadFrame(fd, head, frame.payload) != FrameRead::Read) return false;
   frame.code = static_cast<std::int32_t>(head);
   return true;
 }

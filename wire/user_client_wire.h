@@ -46,7 +46,9 @@ struct KernelRequest {
   std::uint32_t bufferLength = 0;
 };
 
-// ScsiKernelReply, 36 bytes: status byte at 0, 18 sense bytes at 4.
+// ScsiKernelReply, 36 bytes: status byte at 0, 18 sense bytes at 4. On this wire, for direction 1, the reply is
+// followed by the bytes the device transferred: at most bufferLength, none after CHECK CONDITION; the host copies
+// them to the start of its buffer and leaves the rest of it untouched.
 struct KernelReply {
   std::uint8_t status = 0;
   std::array<std::uint8_t, kSenseSize> sense{};
@@ -75,5 +77,10 @@ bool WriteCall(int fd, const CallFrame& frame);
 bool ReadCall(int fd, CallFrame& frame);
 bool WriteAnswer(int fd, const AnswerFrame& frame);
 bool ReadAnswer(int fd, AnswerFrame& frame);
+
+// ReadCall for the drive side, which answers a malformed call (unknown selector, oversized payload) before it
+// drops the connection, but has nobody to answer when the peer has gone.
+enum class CallReadStatus { Read, PeerGone, Malformed };
+CallReadStatus ReadCallStatus(int fd, CallFrame& frame);
 
 }  // namespace azro::wire

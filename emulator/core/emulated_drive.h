@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "packet_firmware.h"
 #include "registry_record.h"
 #include "user_client_wire.h"
 
@@ -34,6 +35,8 @@ struct DriveOptions {
   std::string statePath;      // the drive's memory; empty keeps it in this object only
   std::string dataImagePath;  // image file of the data disk; empty keeps it in memory
   std::uint32_t dataBlocks = 65536;  // size of the data disk in 512-byte blocks, used when the image is created
+  // Makes the firmware behind the packet sector; empty: a firmware that answers each read with the last packet written.
+  std::function<std::unique_ptr<PacketFirmware>(DriveServices&)> makeFirmware;
 };
 
 // Faults a test can switch on; they are data, read by the firmware on every command.
@@ -45,8 +48,11 @@ struct FaultKnobs {
   bool notReady = false;                 // TEST UNIT READY and media access report NOT READY
 };
 
+// Thread-safe: connections may be served on several threads at once.
 class EmulatedDrive {
  public:
+  // Throws std::runtime_error when the state file is damaged or the data image cannot be opened or created,
+  // std::invalid_argument when the data disk would be too small or the firmware factory makes no firmware.
   explicit EmulatedDrive(DriveOptions options);
   ~EmulatedDrive();
   EmulatedDrive(const EmulatedDrive&) = delete;

@@ -1,0 +1,29 @@
+// The disk device of our drives: vendor reads and writes through a ScsiCartridge.
+#pragma once
+
+#include <cstdint>
+
+#include "device/cDiskDevice.h"
+#include "scsi/DriveInfo.h"
+#include "scsi/ScsiCartridge.h"
+#include "smartpointer"
+
+// What every drive of our product answers to INQUIRY, and how this layer describes it.
+inline constexpr char kProductVendor[] = "Velmo   ";
+inline constexpr char kProductName[] = "AZRO crypt drive";
+inline constexpr char kProductDescription[] = "Velmo    AZRO crypt drive";
+
+class cSCSIDiskDevice : public cDiskDevice {
+ public:
+  bool Open(cDiskDeviceInfo* info) override;
+  bool Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done) override;
+
+  static bool EnumerateDrives(cObjectContainer* container);
+  // BSD name of the first connected drive with exactly this serial number, allocated with malloc for
+  // the caller to free; null when there is none.
+  static char* FindBsdNameBySerial(const char* serial);
+
+ protected:
+  VelmoSDK::SmartPtr<VelmoScsiLib::ScsiCartridge> mCartridge;
+  VelmoSDK::SmartPtr<VelmoScsiLib::DriveInfo> mDriveInfo;
+};

@@ -1,0 +1,163 @@
+#include "daemon_options.h"
+
+#include <charconv>
+#include <filesystem>
+#include <set>
+
+namespace azro::emulator {
+namespace {
+
+bool ValidDriveName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                         c == '_';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+// Values end up in registry records, one per line.
+bool PrintableText(const std::string& value) {
+  for (unsigned char c : value) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool SetFault(FaultKnobs& faults, const std::string& knob) {
+  if (knob == "unreadable-sector-1") faults.unreadableSector1 = true;
+  else if (knob == "signature-only-in-sector-33") faults.signatureOnlyInSector33 = true;
+  else if (knob == "no-signature") faults.noSignature = true;
+  else if (knob == "refuse-handshake") faults.refuseHandshake = true;
+  else if (knob == "not-ready") faults.notReady = true;
+  else return false;
+  return true;
+}
+
+std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
+// AZ0000000001 for the first drive, AZ0000000002 for the second...
+std::string DefaultSerial(std::size_t index) {
+  std::string number = std::to_string(index + 1);
+  return "AZ" + std::string(number.size() < 10 ? 10 - number.size() : 0, '0') + number;
+}
+
+struct DriveSeen {
+  bool state = false, image = false;
+};
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: azro-drive-emulator [--registry DIR] [--socket-dir DIR]\n"
+         "         --drive NAME --state FILE --data-image FILE\n"
+         "           [--serial SERIAL] [--guid NUMBER] [--data-blocks COUNT] [--fault KNOB]...\n"
+         "         [--drive ...]\n"
+         "  --registry DIR     registry directory (default: $AZRO_DRIVE_REGISTRY)\n"
+         "  --socket-dir DIR   private directory for the drives' sockets (default: a new one)\n"
+         "  --serial SERIAL    USB serial number (default AZ0000000001 for the first drive, ...2 for the\n"
+         "                     second...); an empty one publishes none\n"
+         "  --data-blocks N    size in 512-byte blocks of a data image created now (default 65536)\n"
+         "  KNOB: unreadable-sector-1, signature-only-in-sector-33, no-signature, refuse-handshake, not-ready\n";
+}
+
+std::optional<DaemonOptions> ParseDaemonOptions(const std::vector<std::string>& args, const char* registryFromEnv,
+                                                std::string& error) {
+  DaemonOptions result;
+  std::vector<DriveSeen> seen;
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (i + 1 >= args.size()) {
+      error = "missing value after " + option;
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (!PrintableText(value)) {
+      error = "control character in the value of " + option;
+      return std::nullopt;
+    }
+    if (option == "--registry") {
+      result.registryDir = value;
+      continue;
+    }
+    if (option == "--socket-dir") {
+      result.socketDir = value;
+      continue;
+    }
+    if (option == "--drive") {
+      if (!ValidDriveName(value) || !names.insert(value).second) {
+        error = "drive names are 1 to 64 letters, digits, '-' or '_', each used once: " + value;
+        return std::nullopt;
+      }
+      DriveArguments arguments;
+      arguments.name = value;
+      const std::size_t index = result.drives.size();
+      arguments.options.identity.configBsdName = "azro" + std::to_string(2 * index);
+      arguments.options.identity.dataBsdName = "azro" + std::to_string(2 * index + 1);
+      arguments.options.identity.usbSerial = DefaultSerial(index);
+      result.drives.push_back(std::move(arguments));
+      seen.emplace_back();
+      continue;
+    }
+    if (result.drives.empty()) {
+      error = option + " must follow --drive";
+      return std::nullopt;
+    }
+    DriveArguments& drive = result.drives.back();
+    DriveSeen& driveSeen = seen.back();
+    bool valid = true;
+    if (option == "--state") {
+      drive.options.statePath = Absolute(value);
+      driveSeen.state = !value.empty();
+    } else if (option == "--data-image") {
+      drive.options.dataImagePath = Absolute(value);
+      driveSeen.image = !value.empty();
+    } else if (option == "--serial") {
+      drive.options.identity.usbSerial = value;
+    } else if (option == "--guid") {
+      std::int64_t guid = 0;
+      valid = ParseNumber(value, guid);
+      drive.options.identity.guid = guid;
+    } else if (option == "--data-blocks") {
+      valid = ParseNumber(value, drive.options.dataBlocks);
+    } else if (option == "--fault") {
+      valid = SetFault(drive.faults, value);
+    } else {
+      error = "unknown option " + option;
+      return std::nullopt;
+    }
+    if (!valid) {
+      error = "bad value for " + option + ": " + value;
+      return std::nullopt;
+    }
+  }
+
+  if (result.registryDir.empty() && registryFromEnv != nullptr) result.registryDir = registryFromEnv;
+  if (result.registryDir.empty()) {
+    error = "no registry directory: give --registry or set AZRO_DRIVE_REGISTRY";
+    return std::nullopt;
+  }
+  if (result.drives.empty()) {
+    error = "no drive given";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (!seen[i].state || !seen[i].image) {
+      error = "drive " + result.drives[i].name + " needs --state and --data-image";
+      return std::nullopt;
+    }
+  }
+  result.registryDir = Absolute(result.registryDir);
+  if (!result.socketDir.empty()) result.socketDir = Absolute(result.socketDir);
+  return result;
+}
+
+}  // namespace azro::emulator

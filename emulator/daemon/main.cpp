@@ -1,0 +1,135 @@
+// azro-drive-emulator: serves software drives over Unix-domain sockets and publishes them in the registry
+// directory until SIGTERM or SIGINT. Prints "ready" once every drive is published.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "connection_threads.h"
+#include "daemon_options.h"
+#include "drive_firmware.h"
+#include "emulated_drive.h"
+#include "private_sockets.h"
+#include "registry_publisher.h"
+
+namespace azro::emulator {
+namespace {
+
+struct ServedDrive {
+  ServedDrive(DriveArguments& arguments, const std::string& socketDir, const std::string& registryDir)
+      : drive(std::move(arguments.options)),
+        socket(socketDir + "/" + arguments.name + ".sock"),
+        publisher(registryDir, arguments.name) {
+    drive.Faults() = arguments.faults;
+  }
+
+  void Publish() {
+    wire::RegistryRecord record = drive.Publication();
+    record.socketPath = socket.Path();
+    publisher.Publish(record);
+  }
+
+  // Destroyed in reverse: the record goes first, then the socket, then the drive.
+  EmulatedDrive drive;
+  ListeningSocket socket;
+  RegistryPublisher publisher;
+};
+
+void EnsureRegistryDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::runtime_error("cannot create the registry directory " + path);
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    throw std::runtime_error("the registry path " + path + " is not a directory");
+  }
+}
+
+// Signals are taken synchronously from a descriptor, so that no thread is interrupted in the middle of a call.
+int BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  int fd = ::signalfd(-1, &signals, SFD_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot watch for signals");
+  return fd;
+}
+
+void ServeUntilStopped(int signalFd, std::vector<std::unique_ptr<ServedDrive>>& drives) {
+  ConnectionThreads connections;
+  std::vector<pollfd> watched = {{signalFd, POLLIN, 0}};
+  for (auto& served : drives) watched.push_back({served->socket.Fd(), POLLIN, 0});
+  for (;;) {
+    if (::poll(watched.data(), watched.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    if (watched[0].revents != 0) return;
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if ((watched[i].revents & POLLIN) == 0) continue;
+      int fd = drives[i - 1]->socket.AcceptSameUser();
+      if (fd >= 0) connections.Serve(fd, drives[i - 1]->drive);
+    }
+  }
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseDaemonOptions(args, std::getenv("AZRO_DRIVE_REGISTRY"), error);
+  if (!options) {
+    std::fprintf(stderr, "azro-drive-emulator: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  const int signalFd = BlockStopSignals();
+  EnsureRegistryDirectory(options->registryDir);
+  SocketDirectory socketDir(options->socketDir);
+
+  std::vector<std::unique_ptr<ServedDrive>> drives;
+  for (auto& arguments : options->drives) {
+    arguments.options.makeFirmware = [](DriveServices& services) { return std::make_unique<DriveFirmware>(services); };
+    drives.push_back(std::make_unique<ServedDrive>(arguments, socketDir.Path(), options->registryDir));
+  }
+  for (auto& served : drives) {
+    ServedDrive* raw = served.get();
+    raw->drive.SetPublicationListener([raw] {
+      try {
+        raw->Publish();
+      } catch (const std::exception& failure) {
+        std::fprintf(stderr, "azro-drive-emulator: %s\n", failure.what());
+      }
+    });
+    raw->Publish();
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+
+  ServeUntilStopped(signalFd, drives);
+  ::close(signalFd);
+  return 0;
+}
+
+}  // namespace
+}  // namespace azro::emulator
+
+int main(int argc, char** argv) {
+  try {
+    return azro::emulator::Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "azro-drive-emulator: %s\n", failure.what());
+    return 1;
+  }
+}

@@ -1,0 +1,96 @@
+#include "registry_directory_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace azro::platform {
+namespace {
+
+// A record is a few lines; anything larger is not one.
+constexpr std::uintmax_t kMaxRecordSize = 64 * 1024;
+// A drive that stops answering must not hang the caller forever.
+constexpr int kCallTimeoutSeconds = 30;
+
+// A published drive is "<name>.drive"; files being written under temporary names, and hidden files, are not.
+bool IsRecordName(const std::string& name) {
+  constexpr std::string_view kSuffix = ".drive";
+  return name.size() > kSuffix.size() && name.front() != '.' && name.ends_with(kSuffix);
+}
+
+class SocketLink : public DriveLink {
+ public:
+  explicit SocketLink(int fd) : mFd(fd) {}
+  ~SocketLink() override { ::close(mFd); }
+  SocketLink(const SocketLink&) = delete;
+  SocketLink& operator=(const SocketLink&) = delete;
+
+  bool Call(const wire::CallFrame& call, wire::AnswerFrame& answer) override {
+    return wire::WriteCall(mFd, call) && wire::ReadAnswer(mFd, answer);
+  }
+
+ private:
+  int mFd;
+};
+
+}  // namespace
+
+std::vector<wire::RegistryRecord> RegistryDirectoryHost::ReadDirectory(const std::string& directory) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::error_code statError;
+    if (!it->is_regular_file(statError) || !IsRecordName(it->path().filename().string())) continue;
+    if (it->file_size(statError) > kMaxRecordSize || statError) continue;
+    files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+
+  std::vector<wire::RegistryRecord> records;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) continue;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    if (auto record = wire::ParseRecord(text)) records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+std::vector<wire::RegistryRecord> RegistryDirectoryHost::PublishedDrives() {
+  const char* directory = std::getenv("AZRO_DRIVE_REGISTRY");
+  if (directory == nullptr || *directory == '\0') return {};
+  return ReadDirectory(directory);
+}
+
+std::unique_ptr<DriveLink> RegistryDirectoryHost::Connect(const wire::RegistryRecord& drive) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string& path = drive.socketPath;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return nullptr;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return nullptr;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  timeval timeout{kCallTimeoutSeconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<SocketLink>(fd);
+}
+
+}  // namespace azro::platform

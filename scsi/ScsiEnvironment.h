@@ -1,0 +1,45 @@
+// Root of the SCSI command classes: one drive's description and a user-client connection to its driver.
+// Every command opens a connection, hands-shake, sends the command and closes again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/user_client.h"
+#include "scsi/DriveInfo.h"
+#include "scsi/ScsiCommand.h"
+#include "smartpointer"
+
+namespace VelmoScsiLib {
+
+// The driver service class our drives are published under.
+inline constexpr char kDriverServiceClass[] = "com_Velmo_ScsiType00";
+
+class ScsiEnvironment {
+ public:
+  explicit ScsiEnvironment(const VelmoSDK::SmartPtr<DriveInfo>& driveInfo);
+  virtual ~ScsiEnvironment();
+  ScsiEnvironment(const ScsiEnvironment&) = delete;
+  ScsiEnvironment& operator=(const ScsiEnvironment&) = delete;
+
+  virtual bool Open();
+  virtual bool Close();
+  // True when the command reached the device and came back; the status area then holds its outcome.
+  virtual bool Execute(ScsiCommand& command, ScsiStatusArea& status);
+  // Each command class puts its handshake bytes in front of the list and passes it on.
+  virtual bool SendHandshake(const std::vector<std::uint8_t>& bytes);
+
+  // Discovery: the drives the driver publishes, with their serial numbers and volumes.
+  static bool ScanDevices(DriveInfoList& drives);
+  static std::string ReadSerialNumber(azro::platform::registry::Handle object);
+  static bool ScanVolumes(VelmoSDK::SmartPtr<DriveInfo>& drive);
+
+ protected:
+  std::unique_ptr<azro::platform::user_client::Connection> mConnectionPt;  // null when closed
+  VelmoSDK::SmartPtr<DriveInfo> mDriveInfo;
+};
+
+}  // namespace VelmoScsiLib
