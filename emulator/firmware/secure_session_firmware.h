@@ -1,0 +1,75 @@
+// The firmware behind the packet sector: the drive's side of the secure session. Every packet the host writes
+// is checked with the same chaining as the host keeps; the answer, if any, is what the next read returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "drive_key_agreement.h"
+#include "packet_firmware.h"
+#include "secure_channel_faults.h"
+#include "secure_packet_codec.h"
+
+namespace azro::emulator {
+
+// State keys of this firmware.
+inline constexpr char kPassPhraseStateKey[] = "secure.passphrase";  // bytes of the pass phrase; absent: factory
+inline constexpr char kModeStateKey[] = "secure.mode";              // one byte, 0 DES or 1 Triple DES; absent: DES
+
+class SecureSessionFirmware final : public PacketFirmware {
+ public:
+  // Answers one fingerprint-module request (the payload of an 0x22 message) with the payload of an 0x23
+  // message; nothing leaves the request unanswered.
+  using ModuleRequestHandler =
+      std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> request)>;
+
+  explicit SecureSessionFirmware(DriveServices& services);
+  ~SecureSessionFirmware() override;
+
+  void PacketWritten(const Packet& packet) override;
+  Packet PacketToRead() override { return mAnswer; }
+  void Reset() override;
+
+  SecureChannelFaults& Faults() { return mFaults; }
+  void SetModuleRequestHandler(ModuleRequestHandler handler) { mModuleRequestHandler = std::move(handler); }
+
+ private:
+  enum class Phase {
+    Idle,           // no session keys
+    KeysAgreed,     // session keys, waiting for the nonces
+    Open,           // the host proved it holds the session keys
+    ChangePending,  // re-keyed for a new pass phrase, waiting for commit or abort
+  };
+
+  bool StartKeyExchange(const Packet& packet);
+  void HandleSessionMessage(std::span<const std::uint8_t> message);
+  void ConfirmNonces(std::span<const std::uint8_t> message);
+  void BeginPassPhraseChange(std::span<const std::uint8_t> payload);
+  void CommitPassPhraseChange();
+  void AbortPassPhraseChange();
+  void SetMode(std::span<const std::uint8_t> payload);
+  void ForwardModuleRequest(std::span<const std::uint8_t> payload);
+  void Answer(std::span<const std::uint8_t> message);
+  void ForgetSession();
+  std::uint8_t StoredMode() const;
+  // K1 and K2 from the stored pass phrase, or from the factory one.
+  std::optional<std::pair<secure::Key, secure::Key>> BaseKeys() const;
+
+  DriveServices& mServices;
+  SecureChannelFaults mFaults;
+  ModuleRequestHandler mModuleRequestHandler;
+  Phase mPhase = Phase::Idle;
+  secure::ChannelKeys mKeys;
+  secure::ChannelKeys mKeysBeforeChange;
+  std::vector<std::uint8_t> mNewPassPhrase;
+  secure::Chain mChain{};
+  std::array<std::uint8_t, 16> mHostNonce{};
+  std::array<std::uint8_t, 16> mDriveNonce{};
+  Packet mAnswer{};
+};
+
+}  // namespace azro::emulator
