@@ -1,0 +1,42 @@
+#include "PTCommandLimits.h"
+#include "PTCommands.h"
+#include "PTMemory.h"
+#include "PTWireBytes.h"
+
+PTResult PTWriteAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_t aLength, const std::uint8_t* aDataPt)
+{
+    if (aSessionPt == nullptr || aDataPt == nullptr) return kPTErrInvalidParameter;
+    if (!PTRequestFits(12, aLength)) return kPTErrRequestTooLarge;
+    std::uint8_t* lBufferPt = aSessionPt->workBuffer;
+    // The data may come from a read into this same buffer: move it before writing the fields.
+    PTMemMove(lBufferPt + 12, aDataPt, aLength);
+    PTPutU32(lBufferPt, 0);
+    PTPutU16(lBufferPt + 4, aArea);
+    PTPutU16(lBufferPt + 6, 0);
+    PTPutU16(lBufferPt + 8, aLength);
+    PTPutU16(lBufferPt + 10, 0);
+    std::uint32_t lAnnounced = 0;
+    std::uint32_t lReceived = 0;
+    const PTResult lResult = PTTransact(aSessionPt, kPTCmdWriteAppData, aLength + 12u, &lAnnounced, &lReceived);
+    if (lResult != kPTOk) return lResult;
+    return lReceived < lAnnounced ? kPTErrBadAnswer : kPTOk;
+}
+
+PTResult PTReadAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_t* aLengthPt, std::uint8_t** aDataPtPt)
+{
+    if (aSessionPt == nullptr || aLengthPt == nullptr || aDataPtPt == nullptr) return kPTErrInvalidParameter;
+    std::uint8_t* lBufferPt = aSessionPt->workBuffer;
+    PTPutU32(lBufferPt, 0);
+    PTPutU16(lBufferPt + 4, aArea);
+    PTPutU16(lBufferPt + 6, 0);
+    std::uint32_t lAnnounced = 0;
+    std::uint32_t lReceived = 0;
+    const PTResult lResult = PTTransact(aSessionPt, kPTCmdReadAppData, 8, &lAnnounced, &lReceived);
+    if (lResult != kPTOk) return lResult;
+    if (lReceived < lAnnounced || lReceived < 8) return kPTErrBadAnswer;
+    const std::uint16_t lLength = PTGetU16(lBufferPt + 4);
+    if (lLength > lReceived - 8) return kPTErrBadAnswer;
+    *aLengthPt = lLength;
+    *aDataPtPt = lBufferPt + 8;
+    return kPTOk;
+}

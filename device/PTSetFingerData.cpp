@@ -1,0 +1,22 @@
+#include "PTCommandLimits.h"
+#include "PTCommands.h"
+#include "PTMemory.h"
+#include "PTWireBytes.h"
+
+PTResult PTSetFingerData(PTSession* aSessionPt, std::uint32_t aSlot, const PTDataBlock* aDataPt)
+{
+    if (aSessionPt == nullptr || aDataPt == nullptr) return kPTErrInvalidParameter;
+    const std::uint32_t lLength = aDataPt->length;
+    if (!PTRequestFits(12, lLength)) return kPTErrRequestTooLarge;
+    std::uint8_t* lBufferPt = aSessionPt->workBuffer;
+    // The data may lie in this same buffer: move it before writing the fields.
+    PTMemMove(lBufferPt + 12, aDataPt->data, lLength);
+    PTPutU32(lBufferPt, 0);
+    PTPutU32(lBufferPt + 4, aSlot);
+    PTPutU32(lBufferPt + 8, lLength);
+    std::uint32_t lAnnounced = 0;
+    std::uint32_t lReceived = 0;
+    const PTResult lResult = PTTransact(aSessionPt, kPTCmdSetFingerData, lLength + 12, &lAnnounced, &lReceived);
+    if (lResult != kPTOk) return lResult;
+    return lReceived < lAnnounced ? kPTErrBadAnswer : kPTOk;
+}

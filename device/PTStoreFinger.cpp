@@ -1,0 +1,39 @@
+#include "PTCommandLimits.h"
+#include "PTCommands.h"
+#include "PTMemory.h"
+#include "PTWireBytes.h"
+
+PTResult PTStoreFinger(PTSession* aSessionPt, const PTTemplateRef* aTemplatePt, std::uint32_t* aSlotPt)
+{
+    if (aSessionPt == nullptr || aSlotPt == nullptr) return kPTErrInvalidParameter;
+    std::uint8_t* lBufferPt = aSessionPt->workBuffer;
+    std::uint32_t lLength = 6;
+    if (aTemplatePt == nullptr) {
+        PTPutU32(lBufferPt, 0);
+        PTPutU16(lBufferPt + 4, 0);
+    } else if (aTemplatePt->kind == kPTTemplateRecord) {
+        if (aTemplatePt->record == nullptr) return kPTErrInvalidParameter;
+        const std::uint32_t lSize = PTGetU32(aTemplatePt->record);
+        if (!PTRequestFits(12, lSize)) return kPTErrRequestTooLarge;
+        PTPutU32(lBufferPt, 0);
+        PTPutU32(lBufferPt + 4, 1);
+        PTPutU32(lBufferPt + 8, kPTTemplateRecord);
+        PTMemCopy(lBufferPt + 12, aTemplatePt->record, lSize);
+        lLength = lSize + 12;
+    } else if (aTemplatePt->kind == kPTTemplateReference) {
+        PTPutU32(lBufferPt, 0);
+        PTPutU32(lBufferPt + 4, 1);
+        PTPutU32(lBufferPt + 8, kPTTemplateReference);
+        PTMemCopy(lBufferPt + 12, aTemplatePt->reference, 4);
+        lLength = 16;
+    } else {
+        return kPTErrBadTemplateKind;
+    }
+    std::uint32_t lAnnounced = 0;
+    std::uint32_t lReceived = 0;
+    const PTResult lResult = PTTransact(aSessionPt, kPTCmdStoreFinger, lLength, &lAnnounced, &lReceived);
+    if (lResult != kPTOk) return lResult;
+    if (lReceived < lAnnounced || lReceived < 8) return kPTErrBadAnswer;
+    *aSlotPt = PTGetU32(lBufferPt + 4);
+    return kPTOk;
+}

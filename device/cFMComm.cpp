@@ -1,0 +1,7 @@
+#include "cFMComm.h"
+
+void cFMComm::Purge(bool aInputBl, bool aOutputBl)
+{
+    if (aInputBl) ResetInput();
+    if (aOutputBl) ResetOutput();
+}

@@ -1,0 +1,93 @@
+// A PT session with the software drive's fingerprint module, straight over its request bridge,
+// on one fake clock for both ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "PTCommands.h"
+#include "byte_port.h"
+#include "direct_module_comm.h"
+#include "fake_clock.h"
+#include "fingerprint_module.h"
+#include "state_store.h"
+
+namespace fingerprint_test {
+
+// Records the status codes the module reports and answers each with the decision of `answer`.
+struct StatusRecorder {
+  std::vector<std::uint32_t> statuses;
+  std::function<bool(std::uint32_t status)> goOn = [](std::uint32_t) { return true; };
+
+  static std::int32_t Callback(void* context, std::uint32_t, std::uint8_t* answer, std::uint32_t status, std::uint8_t,
+                               std::uint32_t, const PTDataBlock*) {
+    auto* self = static_cast<StatusRecorder*>(context);
+    self->statuses.push_back(status);
+    *answer = self->goOn(status) ? 1 : 0;
+    return 0;
+  }
+};
+
+// A PTDataBlock of these bytes; keep the vector while the block is in use.
+inline std::vector<std::uint32_t> DataBlockOf(const Bytes& bytes) {
+  std::vector<std::uint32_t> words(1 + (bytes.size() + 3) / 4);
+  words[0] = static_cast<std::uint32_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), reinterpret_cast<std::uint8_t*>(words.data() + 1));
+  return words;
+}
+inline const PTDataBlock* AsBlock(const std::vector<std::uint32_t>& words) {
+  return reinterpret_cast<const PTDataBlock*>(words.data());
+}
+
+class ModuleSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PTOpen(nullptr, comm.Table(), &session), 0);
+    ASSERT_EQ(PTSetGuiCallback(session, 0, 0, &StatusRecorder::Callback, &recorder), 0);
+  }
+  void TearDown() override { PTClose(session); }
+
+  azro::emulator::ModuleKnobs& Knobs() { return module.Knobs(); }
+  void ScriptSwipes(std::uint32_t finger, int count = 3) {
+    for (int i = 0; i < count; ++i) Knobs().swipes.push_back(azro::emulator::Swipe{.finger = finger});
+  }
+  PTResult Enroll(std::uint32_t timeoutMs = 120000) {
+    return PTEnroll(session, 3, 0, nullptr, nullptr, nullptr, timeoutMs);
+  }
+  PTResult IdentifyLast(std::int32_t* slot) { return PTIdentify(session, 0, 0, 0, 0, slot, 0, 0, nullptr, 0, 0); }
+  // Enrols a finger, checks it is new and stores it, as the enrolment worker does.
+  PTResult EnrollAndStore(std::uint32_t finger, std::uint32_t* slot) {
+    ScriptSwipes(finger);
+    PTResult result = Enroll();
+    if (result != kPTOk) return result;
+    std::int32_t found = 0;
+    result = IdentifyLast(&found);
+    if (result != kPTOk) return result;
+    if (found != -1) return kPTErrGeneral;
+    return PTStoreFinger(session, nullptr, slot);
+  }
+  std::vector<PTFingerListEntry> List() {
+    std::vector<PTFingerListEntry> entries;
+    std::uint8_t* list = nullptr;
+    EXPECT_EQ(PTFingerList(session, &list), kPTOk);
+    if (list == nullptr) return entries;
+    const std::uint8_t* at = list + 4;
+    for (std::uint32_t i = 0; i < PTFingerListCount(list); ++i) {
+      PTFingerListEntry entry{};
+      at = PTFingerListRead(at, &entry);
+      entries.push_back(entry);
+    }
+    return entries;
+  }
+
+  FakeClock clock;
+  azro::emulator::StateStore state{""};
+  azro::emulator::FingerprintModule module{state, clock};
+  DirectModuleComm comm{module};
+  PTSession* session = nullptr;
+  StatusRecorder recorder;
+};
+
+}  // namespace fingerprint_test
