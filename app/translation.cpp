@@ -1,0 +1,21 @@
+#include "app/translation.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+namespace {
+
+const QString baseName = QStringLiteral("azrocryptdriveqt_");
+
+} // namespace
+
+QString translationDirectory()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/");
+}
+
+bool loadTranslation(QTranslator &translator, const QString &localeName, const QString &directory)
+{
+    return translator.load(baseName + localeName, directory)
+            || translator.load(baseName + QStringLiteral("en"), directory);
+}

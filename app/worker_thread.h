@@ -1,0 +1,37 @@
+// Base of the threads that run the drive's slow operations for a dialog. A worker never touches a
+// widget: it posts events to its receiver. The graphical thread may detach the receiver at any
+// time; from then on the worker's events are dropped.
+#pragma once
+
+#include <QEvent>
+#include <QMutex>
+#include <QThread>
+#include <memory>
+
+class AZROcryptWorkerThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The receiver is not owned; when it is destroyed first, the worker detaches from it.
+    explicit AZROcryptWorkerThread(QObject *receiver);
+    ~AZROcryptWorkerThread() override;
+
+    // The fingerprint module's status report; true asks the module to go on.
+    virtual bool notifyStatus(unsigned long status);
+
+    // Graphical thread: no event of this worker reaches the receiver once this returns.
+    void detachReceiver();
+
+protected:
+    void run() override = 0;
+
+    // Posts the event to the receiver, or deletes it when the worker is detached. Returns
+    // whether it was posted.
+    bool post(std::unique_ptr<QEvent> event);
+
+private:
+    // Held across each post, so that a detach waits for a post in flight to finish.
+    QMutex receiverLock;
+    QObject *receiver;
+};

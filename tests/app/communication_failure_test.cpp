@@ -1,0 +1,123 @@
+// The fatal path: one critical alert after every session is closed, then the process ends with a
+// failure status; taken once, and only on the graphical thread.
+#include "app/communication_failure.h"
+#include "scripted_platform.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+class CommunicationFailureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultTextsAlertAndExit();
+    void callerTextsAreKeptAndTheQuitRequestAppended();
+    void sessionsAreClosedBeforeTheAlert();
+    void takenOnceEvenFromTheClosingOfSessions();
+    void workerThreadShowsNothingAndHandsOver();
+};
+
+void CommunicationFailureTest::defaultTextsAlertAndExit()
+{
+    ScriptedPlatform platform;
+    CommunicationFailurePath path;
+    QString text;
+    QString informativeText;
+    path.take(text, informativeText, {});
+
+    QCOMPARE(platform.alerts.size(), 1);
+    const AlertSpec &alert = platform.alerts.first();
+    QCOMPARE(alert.icon, AlertCritical);
+    QCOMPARE(alert.title, QStringLiteral("Velmo AZRO drive"));
+    QCOMPARE(alert.text,
+             QStringLiteral("The communication with the Velmo AZRO drive has failed for an unknown reason. "));
+    QCOMPARE(alert.informativeText,
+             QStringLiteral(" Please quit this application, unplug and replug the Velmo AZRO drive. "));
+    QCOMPARE(alert.buttonTexts[0], QStringLiteral("OK"));
+    QVERIFY(alert.buttonTexts[1].isEmpty() && alert.buttonTexts[2].isEmpty());
+    QCOMPARE(alert.defaultPosition, 1);
+    QCOMPARE(alert.cancelPosition, 0);
+
+    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
+    QVERIFY(communicationFailureExitStatus != 0);
+}
+
+void CommunicationFailureTest::callerTextsAreKeptAndTheQuitRequestAppended()
+{
+    ScriptedPlatform platform;
+    CommunicationFailurePath path;
+    QString text = QStringLiteral("Disk initialization failed.");
+    QString informativeText = QStringLiteral("fdisk failed.");
+    path.take(text, informativeText, {});
+
+    QCOMPARE(text, QStringLiteral("Disk initialization failed."));
+    QCOMPARE(informativeText,
+             QStringLiteral("fdisk failed. Please quit this application, unplug and replug the Velmo AZRO drive."));
+    QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
+}
+
+void CommunicationFailureTest::sessionsAreClosedBeforeTheAlert()
+{
+    ScriptedPlatform platform;
+    CommunicationFailurePath path;
+    int alertsWhenClosing = -1;
+    QString text;
+    QString informativeText;
+    path.take(text, informativeText, [&] { alertsWhenClosing = int(platform.alerts.size()); });
+    QCOMPARE(alertsWhenClosing, 0);
+    QCOMPARE(platform.alerts.size(), 1);
+}
+
+void CommunicationFailureTest::takenOnceEvenFromTheClosingOfSessions()
+{
+    ScriptedPlatform platform;
+    CommunicationFailurePath path;
+    int closings = 0;
+    std::function<void()> closeSessions = [&] {
+        ++closings;
+        // A session being closed meets the failure again, as a stuck worker would.
+        QString again;
+        QString againInfo;
+        path.take(again, againInfo, closeSessions);
+        QVERIFY(again.isNull());
+    };
+    QString text;
+    QString informativeText;
+    path.take(text, informativeText, closeSessions);
+    path.take(text, informativeText, closeSessions);
+
+    QCOMPARE(closings, 1);
+    QCOMPARE(platform.alerts.size(), 1);
+    QCOMPARE(platform.exitStatuses.size(), 1);
+}
+
+void CommunicationFailureTest::workerThreadShowsNothingAndHandsOver()
+{
+    ScriptedPlatform platform;
+    CommunicationFailurePath path;
+    QThread *closingThread = nullptr;
+    bool callerTextUntouched = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        QString text;
+        QString informativeText = QStringLiteral("PTFingerList failed");
+        path.take(text, informativeText, [&] { closingThread = QThread::currentThread(); });
+        callerTextUntouched = text.isNull(); // the call came back, and nothing was shown from here
+    }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QVERIFY(callerTextUntouched);
+    QVERIFY(platform.alerts.isEmpty());
+    QVERIFY(platform.exitStatuses.isEmpty());
+
+    QTRY_COMPARE(platform.alerts.size(), 1);
+    QCOMPARE(platform.alertThreads.first(), QThread::currentThread());
+    QCOMPARE(closingThread, QThread::currentThread());
+    QCOMPARE(platform.alerts.first().informativeText,
+             QStringLiteral("PTFingerList failed Please quit this application, unplug and replug the Velmo AZRO drive. "));
+    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
+}
+
+QTEST_MAIN(CommunicationFailureTest)
+#include "communication_failure_test.moc"

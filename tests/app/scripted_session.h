@@ -1,0 +1,101 @@
+// A device session for dialog tests: its login worker is a real thread that posts the events the
+// test scripts, one each time the test lets it go on.
+#pragma once
+
+#include "app/azro_events.h"
+#include "app/communication_failure.h"
+#include "app/login_session.h"
+#include "app/worker_thread.h"
+
+#include <QList>
+#include <QSemaphore>
+#include <memory>
+
+struct ScriptedEvent
+{
+    AZROeventType type;
+    int value;
+};
+
+class ScriptedLoginWorker final : public AZROcryptWorkerThread
+{
+public:
+    ScriptedLoginWorker(QObject *receiver, QList<ScriptedEvent> script, QSemaphore &gate)
+        : AZROcryptWorkerThread(receiver), script(std::move(script)), gate(gate)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        for (const ScriptedEvent &event : std::as_const(script)) {
+            gate.acquire();
+            if (stopRequested.loadAcquire())
+                return;
+            switch (event.type) {
+            case AZROeventStep:
+                post(std::make_unique<AZROstepEvent>(event.value));
+                break;
+            case AZROeventConnectFailed:
+                post(std::make_unique<AZROconnectFailedEvent>(event.value));
+                break;
+            default:
+                post(std::make_unique<AZROdoneEvent>(event.value));
+                break;
+            }
+        }
+    }
+
+public:
+    QAtomicInt stopRequested = 0;
+
+private:
+    QList<ScriptedEvent> script;
+    QSemaphore &gate;
+};
+
+class ScriptedSession final : public LoginSession
+{
+public:
+    ~ScriptedSession() { stopWorker(); }
+
+    void startConnect(QObject *receiver, const QString &passPhrase) override
+    {
+        stopWorker();
+        passPhrases.append(passPhrase);
+        worker = std::make_unique<ScriptedLoginWorker>(receiver, script, gate);
+        worker->start();
+    }
+
+    void stopWorker() override
+    {
+        if (!worker)
+            return;
+        ++stops;
+        worker->detachReceiver();
+        worker->stopRequested.storeRelease(1);
+        gate.release(int(script.size()));
+        worker->wait();
+        worker.reset();
+        gate.acquire(gate.available());
+    }
+
+    void communicationFailure(QString &text, QString &informativeText) override
+    {
+        ++failures;
+        failurePath.take(text, informativeText, [this] { stopWorker(); });
+    }
+
+    // Lets the worker post its next scripted event.
+    void next() { gate.release(); }
+
+    QList<ScriptedEvent> script;
+    QStringList passPhrases;
+    int stops = 0;
+    int failures = 0;
+    CommunicationFailurePath failurePath;
+
+private:
+    QSemaphore gate;
+    std::unique_ptr<ScriptedLoginWorker> worker;
+};
