@@ -6,7 +6,6 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
-#include <cstring>
 #include <memory>
 
 namespace KeyAgreement {

@@ -22,7 +22,7 @@ constexpr std::size_t kValueSize = KeyAgreement::kValueSize;
 // A new pass phrase travels in one message.
 constexpr std::size_t kMaxNewPassPhrase = layout::kMessageMaxSize - layout::kMessageHeaderSize;
 
-// Size in bytes of the key agreement's group.
+// Size in bytes of the key agreement's group, under the name the assertion below reports.
 int DH_size(const evp_pkey_st* keyPair) { return KeyAgreement::GroupSize(keyPair); }
 
 void StartMessage(std::uint8_t* message, azro::wire::SecureMessageType type, std::size_t length) {

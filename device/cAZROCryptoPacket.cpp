@@ -1,4 +1,6 @@
 // Packet layer of the secure channel: framing, Internet checksum, HMAC-SHA1 seal, Triple DES and chaining.
+#include "device/cAZROCrypto.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -6,7 +8,6 @@
 #include <memory>
 
 #include "device/SecurePacketLayout.h"
-#include "device/cAZROCrypto.h"
 #include "device/cAZRODevice.h"
 
 namespace layout = SecurePacketLayout;

@@ -1,5 +1,5 @@
 // The drive's persistent memory: named byte strings kept in the drive's state file.
-// Each firmware part owns the keys it uses (prefixed with its name, e.g. "secure.passphrase").
+// Each firmware part owns the keys it uses (prefixed with its name, e.g. "secure.basekeys").
 //
 // State file (text, mode 0600): the first line is "azro-drive-state 1"; then one line per key, in key order:
 // the key (1 to 128 printable ASCII characters, no blank), one blank, the value in lowercase hexadecimal

@@ -5,10 +5,10 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "drive_key_agreement.h"
 #include "secure_messages.h"
 
 namespace azro::emulator {
@@ -38,6 +38,20 @@ std::optional<secure::Key> DeriveKey(std::span<const std::uint8_t> key, std::spa
   std::copy_n(digest->begin(), out.size(), out.begin());
   OPENSSL_cleanse(digest->data(), digest->size());
   return out;
+}
+
+// K1 and K2: the first 16 bytes of HMAC-SHA1 keyed with the built-in keys A and B over the pass phrase.
+std::optional<SecureSessionFirmware::BaseKeyPair> DeriveBaseKeys(std::span<const std::uint8_t> passPhrase) {
+  secure::Key keyA{};
+  secure::Key keyB{};
+  std::copy(settings::kSecureKeyA.begin(), settings::kSecureKeyA.end(), keyA.begin());
+  std::copy(settings::kSecureKeyB.begin(), settings::kSecureKeyB.end(), keyB.begin());
+  auto k1 = DeriveKey(keyA, passPhrase);
+  auto k2 = DeriveKey(keyB, passPhrase);
+  OPENSSL_cleanse(keyA.data(), keyA.size());
+  OPENSSL_cleanse(keyB.data(), keyB.size());
+  if (!k1 || !k2) return std::nullopt;
+  return SecureSessionFirmware::BaseKeyPair(*k1, *k2);
 }
 
 void Wipe(secure::ChannelKeys& keys) {
@@ -80,8 +94,12 @@ void SecureSessionFirmware::ForgetSession() {
   mPhase = Phase::Idle;
   Wipe(mKeys);
   Wipe(mKeysBeforeChange);
-  OPENSSL_cleanse(mNewPassPhrase.data(), mNewPassPhrase.size());
-  mNewPassPhrase.clear();
+  WipePendingBaseKeys();
+}
+
+void SecureSessionFirmware::WipePendingBaseKeys() {
+  if (mPendingBaseKeys) OPENSSL_cleanse(&*mPendingBaseKeys, sizeof *mPendingBaseKeys);
+  mPendingBaseKeys.reset();
 }
 
 std::uint8_t SecureSessionFirmware::StoredMode() const {
@@ -89,26 +107,20 @@ std::uint8_t SecureSessionFirmware::StoredMode() const {
   return mode && mode->size() == 1 && (*mode)[0] == kSecureModeTripleDes ? kSecureModeTripleDes : kSecureModeDes;
 }
 
-std::optional<std::pair<secure::Key, secure::Key>> SecureSessionFirmware::BaseKeys() const {
-  auto stored = mServices.State().Get(kPassPhraseStateKey);
-  const std::string_view factory = settings::kFactoryPassPhrase;
-  std::vector<std::uint8_t> passPhrase =
-      stored ? std::move(*stored) : std::vector<std::uint8_t>(factory.begin(), factory.end());
-  secure::Key keyA{};
-  secure::Key keyB{};
-  std::copy(settings::kSecureKeyA.begin(), settings::kSecureKeyA.end(), keyA.begin());
-  std::copy(settings::kSecureKeyB.begin(), settings::kSecureKeyB.end(), keyB.begin());
-  std::optional<std::pair<secure::Key, secure::Key>> keys;
-  if (passPhrase.empty()) {
-    keys.emplace(keyA, keyB);
-  } else {
-    auto k1 = DeriveKey(keyA, passPhrase);
-    auto k2 = DeriveKey(keyB, passPhrase);
-    if (k1 && k2) keys.emplace(*k1, *k2);
+std::optional<SecureSessionFirmware::BaseKeyPair> SecureSessionFirmware::BaseKeys() const {
+  auto stored = mServices.State().Get(kBaseKeysStateKey);
+  if (!stored) {
+    const std::string_view factory = settings::kFactoryPassPhrase;
+    return DeriveBaseKeys(std::span(reinterpret_cast<const std::uint8_t*>(factory.data()), factory.size()));
   }
-  OPENSSL_cleanse(keyA.data(), keyA.size());
-  OPENSSL_cleanse(keyB.data(), keyB.size());
-  OPENSSL_cleanse(passPhrase.data(), passPhrase.size());
+  std::optional<BaseKeyPair> keys;
+  // A damaged memory opens no session rather than falling back to the factory pass phrase.
+  if (stored->size() == 2 * sizeof(secure::Key)) {
+    keys.emplace();
+    std::copy_n(stored->begin(), keys->first.size(), keys->first.begin());
+    std::copy_n(stored->begin() + keys->first.size(), keys->second.size(), keys->second.begin());
+  }
+  OPENSSL_cleanse(stored->data(), stored->size());
   return keys;
 }
 
@@ -234,13 +246,15 @@ void SecureSessionFirmware::BeginPassPhraseChange(std::span<const std::uint8_t> 
   if (passPhrase.empty()) return;
   auto enc = DeriveKey(passPhrase, *mKeys.enc);
   auto mac = DeriveKey(passPhrase, mKeys.mac);
-  if (!enc || !mac) return;
+  auto baseKeys = DeriveBaseKeys(passPhrase);
+  if (!enc || !mac || !baseKeys) return;
   mKeysBeforeChange = mKeys;
   mKeys.enc = *enc;
   mKeys.mac = *mac;
   OPENSSL_cleanse(enc->data(), enc->size());
   OPENSSL_cleanse(mac->data(), mac->size());
-  mNewPassPhrase.assign(passPhrase.begin(), passPhrase.end());
+  mPendingBaseKeys = baseKeys;
+  OPENSSL_cleanse(&*baseKeys, sizeof *baseKeys);
   mPhase = Phase::ChangePending;
 
   auto echo = MakeMessage(kMsgPassPhraseEcho, passPhrase);
@@ -262,9 +276,12 @@ void SecureSessionFirmware::BeginPassPhraseChange(std::span<const std::uint8_t> 
 
 void SecureSessionFirmware::CommitPassPhraseChange() {
   // Kept first: should the memory fail, the change stays pending and nothing is answered.
-  mServices.State().Set(kPassPhraseStateKey, mNewPassPhrase);
-  OPENSSL_cleanse(mNewPassPhrase.data(), mNewPassPhrase.size());
-  mNewPassPhrase.clear();
+  std::array<std::uint8_t, 2 * sizeof(secure::Key)> stored{};
+  std::copy(mPendingBaseKeys->first.begin(), mPendingBaseKeys->first.end(), stored.begin());
+  std::copy(mPendingBaseKeys->second.begin(), mPendingBaseKeys->second.end(), stored.begin() + 16);
+  mServices.State().Set(kBaseKeysStateKey, stored);
+  OPENSSL_cleanse(stored.data(), stored.size());
+  WipePendingBaseKeys();
   Wipe(mKeysBeforeChange);
   mPhase = Phase::Open;
   Answer(MakeMessage(kMsgCommit, {}));
@@ -274,8 +291,7 @@ void SecureSessionFirmware::AbortPassPhraseChange() {
   Wipe(mKeys);
   mKeys = mKeysBeforeChange;
   Wipe(mKeysBeforeChange);
-  OPENSSL_cleanse(mNewPassPhrase.data(), mNewPassPhrase.size());
-  mNewPassPhrase.clear();
+  WipePendingBaseKeys();
   mPhase = Phase::Open;
   Answer(kAbortPassPhraseMessage);
 }

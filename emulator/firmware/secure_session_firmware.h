@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "drive_key_agreement.h"
 #include "packet_firmware.h"
 #include "secure_channel_faults.h"
 #include "secure_packet_codec.h"
@@ -17,11 +17,13 @@
 namespace azro::emulator {
 
 // State keys of this firmware.
-inline constexpr char kPassPhraseStateKey[] = "secure.passphrase";  // bytes of the pass phrase; absent: factory
-inline constexpr char kModeStateKey[] = "secure.mode";              // one byte, 0 DES or 1 Triple DES; absent: DES
+// K1 then K2 (32 bytes), derived from the pass phrase, which itself is never kept; absent: from the factory one.
+inline constexpr char kBaseKeysStateKey[] = "secure.basekeys";
+inline constexpr char kModeStateKey[] = "secure.mode";  // one byte, 0 DES or 1 Triple DES; absent: DES
 
 class SecureSessionFirmware final : public PacketFirmware {
  public:
+  using BaseKeyPair = std::pair<secure::Key, secure::Key>;
   // Answers one fingerprint-module request (the payload of an 0x22 message) with the payload of an 0x23
   // message; nothing leaves the request unanswered.
   using ModuleRequestHandler =
@@ -55,9 +57,10 @@ class SecureSessionFirmware final : public PacketFirmware {
   void ForwardModuleRequest(std::span<const std::uint8_t> payload);
   void Answer(std::span<const std::uint8_t> message);
   void ForgetSession();
+  void WipePendingBaseKeys();
   std::uint8_t StoredMode() const;
-  // K1 and K2 from the stored pass phrase, or from the factory one.
-  std::optional<std::pair<secure::Key, secure::Key>> BaseKeys() const;
+  // K1 and K2 of the stored pass phrase, or of the factory one.
+  std::optional<BaseKeyPair> BaseKeys() const;
 
   DriveServices& mServices;
   SecureChannelFaults mFaults;
@@ -65,7 +68,7 @@ class SecureSessionFirmware final : public PacketFirmware {
   Phase mPhase = Phase::Idle;
   secure::ChannelKeys mKeys;
   secure::ChannelKeys mKeysBeforeChange;
-  std::vector<std::uint8_t> mNewPassPhrase;
+  std::optional<BaseKeyPair> mPendingBaseKeys;  // of the new pass phrase, until it is committed
   secure::Chain mChain{};
   std::array<std::uint8_t, 16> mHostNonce{};
   std::array<std::uint8_t, 16> mDriveNonce{};

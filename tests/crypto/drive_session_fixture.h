@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "cObjectArray.h"
@@ -27,7 +29,7 @@ class DriveSessionTest : public LibraryTest {
     std::filesystem::remove_all(mStateDir);
     std::filesystem::create_directories(mStateDir);
     emulator::DriveOptions options;
-    options.statePath = (mStateDir / "drive.state").string();
+    options.statePath = StatePath();
     options.makeFirmware = [this](emulator::DriveServices& services) {
       auto made = std::make_unique<emulator::SecureSessionFirmware>(services);
       firmware = made.get();
@@ -42,9 +44,11 @@ class DriveSessionTest : public LibraryTest {
 
   void SetUp() override { ASSERT_NE(drive, nullptr); }
 
+  std::string StatePath() const { return (mStateDir / "drive.state").string(); }
+
   // What the drive keeps under a key of its memory, read from its state file.
   std::optional<std::vector<std::uint8_t>> Stored(const char* key) const {
-    return emulator::StateStore((mStateDir / "drive.state").string()).Get(key);
+    return emulator::StateStore(StatePath()).Get(key);
   }
 
   // The packets written to sector 2 since the last ClearCalls, in order.

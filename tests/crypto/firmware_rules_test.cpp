@@ -47,7 +47,7 @@ TEST_F(FirmwareRulesTest, RequestsBeforeTheNoncesAreRefused) {
     firmware.PacketWritten(host.Seal(message));
     EXPECT_TRUE(NothingAnswered()) << name;
   }
-  EXPECT_FALSE(Stored(emulator::kPassPhraseStateKey));
+  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
   EXPECT_FALSE(Stored(emulator::kModeStateKey));
   EXPECT_EQ(services.unlocks, 0);
 
@@ -73,7 +73,7 @@ TEST_F(FirmwareRulesTest, CommitWithoutAPendingChangeIsRefused) {
   firmware.PacketWritten(host.Seal(std::vector<std::uint8_t>(azro::wire::kAbortPassPhraseMessage.begin(),
                                                              azro::wire::kAbortPassPhraseMessage.end())));
   EXPECT_TRUE(NothingAnswered());
-  EXPECT_FALSE(Stored(emulator::kPassPhraseStateKey));
+  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
   EXPECT_TRUE(host.Exchange(firmware, MakeMessage(0x0D, {0, 0, 0, 0})));  // still in step
 }
 

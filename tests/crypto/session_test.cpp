@@ -4,7 +4,8 @@
 #include <openssl/evp.h>
 
 #include <cstring>
-#include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "device/cAZROCrypto.h"
@@ -86,17 +87,23 @@ TEST_F(SecureSessionTest, KeyExchangeIsSealedWithTheSecondBaseKey) {
   }
 }
 
+// A failed opening also ends the session that was open before it.
 TEST_F(SecureSessionTest, AFailedOpeningLeavesNoKeys) {
-  const std::vector<std::pair<const char*, std::function<void()>>> failures = {
-      {"wrong pass phrase", [] {}},
-      {"answer of another type", [this] { firmware->Faults().keyAnswerType = 0x0E; }},
-      {"damaged answer", [this] { firmware->Faults().damageNextAnswer = PacketDamage::Seal; }},
+  struct Case {
+    const char* name;
+    const char* passPhrase;
+    void (*arrange)(emulator::SecureChannelFaults&);
   };
-  for (const auto& [name, arrange] : failures) {
-    SCOPED_TRACE(name);
-    arrange();
-    const char* passPhrase = std::string_view(name) == "wrong pass phrase" ? "WRONG" : kFactory;
-    EXPECT_FALSE(crypto.OpenSession(passPhrase));
+  const Case cases[] = {
+      {"wrong pass phrase", "WRONG", [](emulator::SecureChannelFaults&) {}},
+      {"answer of another type", kFactory, [](emulator::SecureChannelFaults& f) { f.keyAnswerType = 0x0E; }},
+      {"damaged answer", kFactory, [](emulator::SecureChannelFaults& f) { f.damageNextAnswer = PacketDamage::Seal; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(crypto.OpenSession(kFactory));
+    c.arrange(firmware->Faults());
+    EXPECT_FALSE(crypto.OpenSession(c.passPhrase));
     firmware->Faults() = {};
     host.ClearCalls();
     EXPECT_FALSE(crypto.SetMode(0));
@@ -143,6 +150,31 @@ TEST_F(SecureSessionTest, AChangedPassPhraseOpensTheNextSessionAndTheOldOneNoLon
   EXPECT_TRUE(crypto.SetMode(0));
 }
 
+// The drive keeps K1 and K2 of the new pass phrase; the pass phrase itself is nowhere in its memory.
+TEST_F(SecureSessionTest, TheDriveKeepsTheDerivedKeysOnly) {
+  ASSERT_TRUE(crypto.OpenSession(kFactory));
+  ASSERT_TRUE(crypto.ChangePassPhrase(kNewPassPhrase));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(kNewPassPhrase);
+  const std::size_t length = std::strlen(kNewPassPhrase);
+  const auto k1 = Hmac(settings::kSecureKeyA.data(), 16, bytes, length);
+  const auto k2 = Hmac(settings::kSecureKeyB.data(), 16, bytes, length);
+  std::vector<std::uint8_t> expected(k1.begin(), k1.begin() + 16);
+  expected.insert(expected.end(), k2.begin(), k2.begin() + 16);
+  EXPECT_EQ(Stored(emulator::kBaseKeysStateKey), expected);
+
+  std::ifstream file(StatePath(), std::ios::binary);
+  const std::string memory((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string hex;
+  for (std::size_t i = 0; i < length; ++i) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 0x0F];
+  }
+  EXPECT_FALSE(memory.empty());
+  EXPECT_EQ(memory.find(kNewPassPhrase), std::string::npos);
+  EXPECT_EQ(memory.find(hex), std::string::npos);
+}
+
 TEST_F(SecureSessionTest, AWrongEchoWithdrawsTheChangeOnBothSides) {
   for (auto fault : {EchoFault::WrongByte, EchoFault::OneByteLonger}) {
     SCOPED_TRACE(static_cast<int>(fault));
@@ -157,7 +189,7 @@ TEST_F(SecureSessionTest, AWrongEchoWithdrawsTheChangeOnBothSides) {
     EXPECT_FALSE(crypto.OpenSession(kNewPassPhrase));
     EXPECT_TRUE(crypto.OpenSession(kFactory));
   }
-  EXPECT_FALSE(Stored(emulator::kPassPhraseStateKey));
+  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
 }
 
 TEST_F(SecureSessionTest, PassPhrasesThatCannotTravelAreRefusedUnsent) {

@@ -8,6 +8,7 @@
 
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
+#include "echo_packet_firmware.h"
 #include "library_fixture.h"
 #include "packet_firmware.h"
 
@@ -198,7 +199,9 @@ TEST_F(AzroDeviceTest, EveryDriveThatShowsASignatureIsListed) {
 }
 
 TEST_F(AzroDeviceTest, PacketsTravelThroughSector2) {
-  host.AddDrive();
+  emulator::DriveOptions options;
+  options.makeFirmware = [](emulator::DriveServices&) { return std::make_unique<emulator::EchoPacketFirmware>(); };
+  host.AddDrive(options);
   cAZRODevice* drive = EnumerateFirst();
   ASSERT_NE(drive, nullptr);
   host.ClearCalls();
@@ -209,7 +212,7 @@ TEST_F(AzroDeviceTest, PacketsTravelThroughSector2) {
   ASSERT_TRUE(drive->WritePacket(packet));
   std::array<std::uint8_t, 512> answer{};
   ASSERT_TRUE(drive->ReadPacket(answer));
-  EXPECT_EQ(answer, packet);  // the default firmware answers with the packet written
+  EXPECT_EQ(answer, packet);  // this firmware answers with the packet written
 
   auto commands = host.Commands();
   ASSERT_EQ(commands.size(), 2u);

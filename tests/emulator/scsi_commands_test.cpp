@@ -5,6 +5,7 @@
 
 #include "crc8_maxim.h"
 #include "drive_test_client.h"
+#include "echo_packet_firmware.h"
 
 namespace azro::emulator {
 namespace {
@@ -140,9 +141,11 @@ TEST(ScsiCommandsTest, ConfigurationDiskSectors) {
   EXPECT_EQ(ReadSectors(*connection, 100, 1).data, std::vector<std::uint8_t>(512, 0));
 }
 
-// The packet sector: without another firmware, a read returns the last packet written.
+// The packet sector goes to the firmware; this one answers a read with the last packet written.
 TEST(ScsiCommandsTest, PacketSectorGoesToTheFirmware) {
-  EmulatedDrive drive({});
+  DriveOptions options;
+  options.makeFirmware = [](DriveServices&) { return std::make_unique<EchoPacketFirmware>(); };
+  EmulatedDrive drive(options);
   auto connection = Open(drive);
   EXPECT_EQ(ReadSectors(*connection, 2, 1).data, std::vector<std::uint8_t>(512, 0));
   std::vector<std::uint8_t> packet(512, 0xA7);

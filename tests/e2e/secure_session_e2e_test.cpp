@@ -1,0 +1,107 @@
+// A factory-state drive served by the daemon: log in, change the pass phrase and the mode, replug (restart the
+// daemon on the same state file), log in with the new pass phrase, unlock, and find the data disk published.
+#include <gtest/gtest.h>
+
+#include <azro/drive_settings.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "cObjectArray.h"
+#include "daemon_process.h"
+#include "device/cAZRODevice.h"
+#include "device/cSCSIDiskDevice.h"
+#include "platform/drive_host.h"
+#include "platform/registry.h"
+#include "platform/user_client.h"
+#include "secure_session_firmware.h"
+#include "state_store.h"
+
+namespace azro::testing {
+namespace {
+
+constexpr char kSerial[] = "AZE2E0000002";
+constexpr char kNewPassPhrase[] = "Harbor-Maple-Cobalt-9034";
+
+class SecureSessionEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(directory.Path().empty());
+    platform::InstallDriveHost(nullptr);  // the registry directory, as in production
+    registry = directory.Path() + "/registry";
+    ::setenv("AZRO_DRIVE_REGISTRY", registry.c_str(), 1);
+    PlugIn();
+  }
+
+  void TearDown() override {
+    if (daemon) {
+      EXPECT_TRUE(daemon->Stop());
+    }
+    ::unsetenv("AZRO_DRIVE_REGISTRY");
+    EXPECT_EQ(platform::registry::LiveHandles(), 0u);
+    EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
+  }
+
+  void PlugIn() {
+    daemon = std::make_unique<DaemonProcess>(
+        AZRO_DRIVE_EMULATOR,
+        std::vector<std::string>{"--registry", registry, "--socket-dir", directory.Path(), "--drive", "e2e",
+                                 "--state", StatePath(), "--data-image", directory.Path() + "/data.img",
+                                 "--data-blocks", "2048", "--serial", kSerial});
+    ASSERT_TRUE(daemon->Ready()) << "the daemon did not report ready";
+  }
+
+  void Replug() {
+    ASSERT_TRUE(daemon->Stop());
+    daemon.reset();
+    PlugIn();
+  }
+
+  std::string StatePath() const { return directory.Path() + "/state"; }
+
+  TempDirectory directory;
+  std::string registry;
+  std::unique_ptr<DaemonProcess> daemon;
+};
+
+cAZRODevice* FirstDrive(cObjectArray& drives) {
+  EXPECT_TRUE(cAZRODevice::Enumerate(&drives));
+  return dynamic_cast<cAZRODevice*>(drives.GetAt(0));
+}
+
+TEST_F(SecureSessionEndToEndTest, ANewPassPhraseAndModeOutliveAReplugAndTheDriveUnlocks) {
+  {
+    cObjectArray drives;
+    cAZRODevice* drive = FirstDrive(drives);
+    ASSERT_NE(drive, nullptr);
+    ASSERT_TRUE(drive->Authenticate(settings::kFactoryPassPhrase));
+    ASSERT_TRUE(drive->ChangePassPhrase(kNewPassPhrase));
+    ASSERT_TRUE(drive->SetEncryptionMode(26));
+  }
+  EXPECT_EQ(emulator::StateStore(StatePath()).Get(emulator::kModeStateKey), std::vector<std::uint8_t>{1});
+
+  Replug();
+  {
+    cObjectArray drives;
+    cAZRODevice* drive = FirstDrive(drives);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->mDiskKind, kDiskKindConfiguration);
+    EXPECT_FALSE(drive->Authenticate(settings::kFactoryPassPhrase));
+    ASSERT_TRUE(drive->Authenticate(kNewPassPhrase));
+    ASSERT_TRUE(drive->Unlock());
+    EXPECT_EQ(drive->mDiskInfo, nullptr);
+  }
+
+  char* bsdName = cSCSIDiskDevice::FindBsdNameBySerial(kSerial);
+  ASSERT_NE(bsdName, nullptr);
+  EXPECT_STREQ(bsdName, "azro1");  // the data disk, in place of the configuration disk azro0
+  std::free(bsdName);
+  cObjectArray drives;
+  cAZRODevice* unlocked = FirstDrive(drives);
+  ASSERT_NE(unlocked, nullptr);
+  EXPECT_EQ(unlocked->mDiskKind, kDiskKindData);
+  EXPECT_EQ(unlocked->GetState(), kDriveStateUnlocked);
+}
+
+}  // namespace
+}  // namespace azro::testing
