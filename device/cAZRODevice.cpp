@@ -3,17 +3,24 @@
 #include <cstring>
 
 #include "cObjectArray.h"
+#include "device/cFMLinkPort.h"
 #include "device/cSCSIDiskDevice.h"
 
 cAZRODevice::cAZRODevice(cDiskDeviceInfo* diskInfo, DiskKind kind)
     : mDiskInfo(diskInfo != nullptr ? static_cast<cDiskDeviceInfo*>(diskInfo->AddRef()) : nullptr),
-      mDiskKind(kind) {
+      mDiskKind(kind),
+      mLinkCallbacks(new PTLinkCallbacks{}) {
+  FillFMLinkCallbacks<&cAZRODevice::CommOf>(*mLinkCallbacks, this);
   mCrypto.SetDevice(this);
 }
 
 cAZRODevice::~cAZRODevice() {
+  if (mPTSession != nullptr) PTClose(mPTSession);
   if (mDiskInfo != nullptr) mDiskInfo->Release();
+  delete mLinkCallbacks;
 }
+
+cFMComm& cAZRODevice::CommOf(PTLinkCallbacks* table) { return static_cast<cAZRODevice*>(table->owner)->mComm; }
 
 bool cAZRODevice::Enumerate(cObjectContainer* container) {
   if (container == nullptr) return false;

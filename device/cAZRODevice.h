@@ -8,7 +8,10 @@
 #include "cObject.h"
 #include "cObjectContainer.h"
 #include "device/DiskKind.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTSession.h"
 #include "device/cAZROCrypto.h"
+#include "device/cFMAZROComm.h"
 #include "device/cDiskDevice.h"
 #include "device/cDiskDeviceInfo.h"
 
@@ -36,14 +39,26 @@ class cAZRODevice : public cObject {
   bool ChangePassPhrase(const char* newPassPhrase);
   // On success the drive presents its data disk and this object gives up its disk description.
   bool Unlock();
+  // Attaches the module channel (after Authenticate) and opens the fingerprint-module connection.
+  // The session stays owned by this object until the next call or its destruction; null on failure.
+  PTSession* OpenFingerprintSession();
+  // The module receives the code with its lowest bit and its upper four bits cleared.
+  bool SetSessionState(std::uint8_t state);
 
   // The secure channel to the drive's firmware, bound to this drive object.
   cAZROCrypto mCrypto;
+  // The fingerprint module's block channel, carried by mCrypto's session.
+  cFMAZROComm mComm;
   // Read by the application (the serial number before unlocking); null after a successful unlock.
   cDiskDeviceInfo* mDiskInfo = nullptr;
   // The kind found at enumeration; never updated.
   DiskKind mDiskKind = kDiskKindUnknown;
+  // The transport's port table; its owner word points back to this object.
+  PTLinkCallbacks* mLinkCallbacks = nullptr;
+  // The fingerprint-module connection; null until OpenFingerprintSession succeeds.
+  PTSession* mPTSession = nullptr;
 
  private:
+  static cFMComm& CommOf(PTLinkCallbacks* table);
   bool TransferPacket(bool read, std::uint8_t* packet);
 };

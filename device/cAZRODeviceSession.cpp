@@ -1,4 +1,5 @@
-// The drive object's secure session: login, encryption mode, pass-phrase change and unlocking.
+// The drive object's sessions: login, encryption mode, pass-phrase change, unlocking, and the
+// connection to the fingerprint module that travels in the secure session.
 #include "device/cAZRODevice.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr std::int32_t kModeCodeTripleDes = 26;
 }  // namespace
 
 bool cAZRODevice::Authenticate(const char* passPhrase) {
-  if (mDiskInfo == nullptr) return false;
+  if (mLinkCallbacks == nullptr || mDiskInfo == nullptr) return false;
   // The drive must still show a signature; the kind found now is not kept.
   cDiskDevice* device = cDiskDevice::CreateFromInfo(mDiskInfo);
   if (device == nullptr) return false;
@@ -42,3 +43,19 @@ bool cAZRODevice::Unlock() {
   }
   return true;
 }
+
+PTSession* cAZRODevice::OpenFingerprintSession() {
+  if (mDiskKind == kDiskKindData) return nullptr;
+  if (mPTSession != nullptr) {
+    PTClose(mPTSession);
+    mPTSession = nullptr;
+  }
+  if (!mComm.Attach(&mCrypto)) return nullptr;
+  if (PTOpen(nullptr, mLinkCallbacks, &mPTSession) != kPTOk) {
+    mPTSession = nullptr;
+    return nullptr;
+  }
+  return mPTSession;
+}
+
+bool cAZRODevice::SetSessionState(std::uint8_t state) { return mComm.SetSessionState(state); }

@@ -8,7 +8,7 @@
 #include "data_disk.h"
 #include "handshake_check.h"
 #include "scsi_target.h"
-#include "secure_session_firmware.h"
+#include "drive_firmware.h"
 #include "sense_data.h"
 
 namespace azro::emulator {
@@ -24,7 +24,7 @@ struct DriveCore final : DriveServices {
   explicit DriveCore(DriveOptions driveOptions)
       : options(std::move(driveOptions)),
         state(options.statePath),
-        firmware(options.makeFirmware ? options.makeFirmware(*this) : std::make_unique<SecureSessionFirmware>(*this)),
+        firmware(options.makeFirmware ? options.makeFirmware(*this) : std::make_unique<DriveFirmware>(*this)),
         configurationDisk(state, CheckedFirmware()),
         dataDisk(OpenDataDisk(options.dataImagePath, options.dataBlocks)) {}
 

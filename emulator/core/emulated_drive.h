@@ -35,7 +35,7 @@ struct DriveOptions {
   std::string statePath;      // the drive's memory; empty keeps it in this object only
   std::string dataImagePath;  // image file of the data disk; empty keeps it in memory
   std::uint32_t dataBlocks = 65536;  // size of the data disk in 512-byte blocks, used when the image is created
-  // Makes the firmware behind the packet sector; empty: the secure session (emulator/firmware).
+  // Makes the firmware behind the packet sector; empty: the secure session with the fingerprint module.
   std::function<std::unique_ptr<PacketFirmware>(DriveServices&)> makeFirmware;
 };
 

@@ -17,7 +17,6 @@
 
 #include "connection_threads.h"
 #include "daemon_options.h"
-#include "drive_firmware.h"
 #include "emulated_drive.h"
 #include "private_sockets.h"
 #include "registry_publisher.h"
@@ -100,7 +99,6 @@ int Run(int argc, char** argv) {
 
   std::vector<std::unique_ptr<ServedDrive>> drives;
   for (auto& arguments : options->drives) {
-    arguments.options.makeFirmware = [](DriveServices& services) { return std::make_unique<DriveFirmware>(services); };
     drives.push_back(std::make_unique<ServedDrive>(arguments, socketDir.Path(), options->registryDir));
   }
   for (auto& served : drives) {
