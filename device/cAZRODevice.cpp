@@ -6,11 +6,11 @@
 #include "device/cFMLinkPort.h"
 #include "device/cSCSIDiskDevice.h"
 
-cAZRODevice::cAZRODevice(cDiskDeviceInfo* diskInfo, DiskKind kind)
-    : mDiskInfo(diskInfo != nullptr ? static_cast<cDiskDeviceInfo*>(diskInfo->AddRef()) : nullptr),
-      mDiskKind(kind),
-      mLinkCallbacks(new PTLinkCallbacks{}) {
+cAZRODevice::cAZRODevice(cDiskDeviceInfo* diskInfo, DiskKind kind) : mDiskKind(kind) {
+  // The table first: when its allocation throws, no reference has been taken yet.
+  mLinkCallbacks = new PTLinkCallbacks{};
   FillFMLinkCallbacks<&cAZRODevice::CommOf>(*mLinkCallbacks, this);
+  mDiskInfo = diskInfo != nullptr ? static_cast<cDiskDeviceInfo*>(diskInfo->AddRef()) : nullptr;
   mCrypto.SetDevice(this);
 }
 

@@ -41,6 +41,31 @@ bool SetFault(FaultKnobs& faults, const std::string& knob) {
   return true;
 }
 
+// Longest pause of --swipe-pace-ms; the module's clock compares times within half its 32-bit range.
+constexpr std::uint32_t kMaxSwipePaceMs = 600000;
+// The finger of --swipe-script same-finger.
+constexpr std::uint32_t kScriptedFinger = 1;
+
+bool SetSwipePace(Swipe& swipe, const std::string& text) {
+  std::uint32_t pace = 0;
+  if (!ParseNumber(text, pace) || pace > kMaxSwipePaceMs) return false;
+  // The sensor's reports keep a person's proportion to the swipe itself (1500 ms: 300 ms apart).
+  swipe.delayMs = pace;
+  swipe.statusGapMs = pace / 5;
+  return true;
+}
+
+bool SetSwipeScript(Swipe& swipe, const std::string& script) {
+  swipe.finger = 0;
+  swipe.never = false;
+  if (script == "new-finger") return true;
+  if (script == "same-finger") swipe.finger = kScriptedFinger;
+  else if (script == "different-fingers") swipe.finger = kAnotherNewFingerEachSwipe;
+  else if (script == "no-swipe") swipe.never = true;
+  else return false;
+  return true;
+}
+
 std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
 // AZ0000000001 for the first drive, AZ0000000002 for the second...
@@ -59,12 +84,15 @@ const char* UsageText() {
   return "usage: azro-drive-emulator [--registry DIR] [--socket-dir DIR]\n"
          "         --drive NAME --state FILE --data-image FILE\n"
          "           [--serial SERIAL] [--guid NUMBER] [--data-blocks COUNT] [--fault KNOB]...\n"
+         "           [--swipe-script SCRIPT] [--swipe-pace-ms MS]\n"
          "         [--drive ...]\n"
          "  --registry DIR     registry directory (default: $AZRO_DRIVE_REGISTRY)\n"
          "  --socket-dir DIR   private directory for the drives' sockets (default: a new one)\n"
          "  --serial SERIAL    USB serial number (default AZ0000000001 for the first drive, ...2 for the\n"
          "                     second...); an empty one publishes none\n"
          "  --data-blocks N    size in 512-byte blocks of a data image created now (default 65536)\n"
+         "  --swipe-script S   the user's swipes: new-finger (default), same-finger, different-fingers, no-swipe\n"
+         "  --swipe-pace-ms MS time from the module's prompt to a swipe, 0 to 600000 (default 1500)\n"
          "  KNOB: unreadable-sector-1, signature-only-in-sector-33, no-signature, refuse-handshake, not-ready\n";
 }
 
@@ -130,6 +158,10 @@ std::optional<DaemonOptions> ParseDaemonOptions(const std::vector<std::string>& 
       valid = ParseNumber(value, drive.options.dataBlocks);
     } else if (option == "--fault") {
       valid = SetFault(drive.faults, value);
+    } else if (option == "--swipe-script") {
+      valid = SetSwipeScript(drive.swipe, value);
+    } else if (option == "--swipe-pace-ms") {
+      valid = SetSwipePace(drive.swipe, value);
     } else {
       error = "unknown option " + option;
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "emulated_drive.h"
+#include "module_knobs.h"
 
 namespace azro::emulator {
 
@@ -13,6 +14,8 @@ struct DriveArguments {
   std::string name;  // names the socket and the registry record
   DriveOptions options;
   FaultKnobs faults;
+  // What the drive's fingerprint module takes for every swipe the user makes.
+  Swipe swipe;
 };
 
 struct DaemonOptions {

@@ -17,6 +17,7 @@
 
 #include "connection_threads.h"
 #include "daemon_options.h"
+#include "drive_firmware.h"
 #include "emulated_drive.h"
 #include "private_sockets.h"
 #include "registry_publisher.h"
@@ -24,9 +25,20 @@
 namespace azro::emulator {
 namespace {
 
+// The drive's full firmware, its fingerprint module taking the swipes of the command line.
+DriveOptions WithSwipes(DriveArguments& arguments) {
+  DriveOptions options = std::move(arguments.options);
+  options.makeFirmware = [swipe = arguments.swipe](DriveServices& services) {
+    auto firmware = std::make_unique<DriveFirmware>(services);
+    firmware->Module().Knobs().defaultSwipe = swipe;
+    return firmware;
+  };
+  return options;
+}
+
 struct ServedDrive {
   ServedDrive(DriveArguments& arguments, const std::string& socketDir, const std::string& registryDir)
-      : drive(std::move(arguments.options)),
+      : drive(WithSwipes(arguments)),
         socket(socketDir + "/" + arguments.name + ".sock"),
         publisher(registryDir, arguments.name) {
     drive.Faults() = arguments.faults;

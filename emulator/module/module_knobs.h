@@ -9,9 +9,13 @@
 
 namespace azro::emulator {
 
+// A Swipe::finger: the swipes of an enrolment are then of different fingers.
+inline constexpr std::uint32_t kAnotherNewFingerEachSwipe = 0xFFFFFFFF;
+
 // One swipe over the sensor, as the module will see it.
 struct Swipe {
-  // Which finger is swiped; 0 stands for a finger the module has never seen (one per enrolment).
+  // Which finger is swiped; 0 stands for a finger the module has never seen (one per enrolment), and
+  // kAnotherNewFingerEachSwipe for such a finger, another one at each counted swipe.
   std::uint32_t finger = 0;
   // Time from the module's prompt (or the previous swipe) to this swipe.
   std::uint32_t delayMs = 1500;

@@ -111,6 +111,10 @@ void SwipeCapture::TakeSwipe(std::uint32_t now) {
     mScript.pop_front();
   }
   if (mSwipe.finger == 0) mSwipe.finger = mNewFinger;
+  // Above every stored finger, as mNewFinger is.
+  if (mSwipe.finger == kAnotherNewFingerEachSwipe) {
+    mSwipe.finger = mNewFinger + static_cast<std::uint32_t>(mOutcome.fingers.size());
+  }
   mDueAt = now + mSwipe.delayMs;
   mStage = Stage::AwaitSwipe;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cObjectArray.h"
-#include "daemon_process.h"
+#include "daemon_drive_test.h"
 #include "device/cAZRODevice.h"
 #include "device/cSCSIDiskDevice.h"
 #include "platform/drive_host.h"
@@ -17,33 +17,12 @@ namespace {
 
 constexpr char kSerial[] = "AZE2E0000001";
 
-class DiscoveryEndToEndTest : public ::testing::Test {
+class DiscoveryEndToEndTest : public DaemonDriveTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(directory.Path().empty());
-    platform::InstallDriveHost(nullptr);  // the registry directory, as in production
-    registry = directory.Path() + "/registry";
-    ::setenv("AZRO_DRIVE_REGISTRY", registry.c_str(), 1);
-    daemon = std::make_unique<DaemonProcess>(
-        AZRO_DRIVE_EMULATOR,
-        std::vector<std::string>{"--registry", registry, "--socket-dir", directory.Path(), "--drive", "e2e",
-                                 "--state", directory.Path() + "/state", "--data-image",
-                                 directory.Path() + "/data.img", "--data-blocks", "2048", "--serial", kSerial});
-    ASSERT_TRUE(daemon->Ready()) << "the daemon did not report ready";
+    DaemonDriveTest::SetUp();
+    PlugIn(directory.Path() + "/state", {"--serial", kSerial});
   }
-
-  void TearDown() override {
-    if (daemon) {
-      EXPECT_TRUE(daemon->Stop());
-    }
-    ::unsetenv("AZRO_DRIVE_REGISTRY");
-    EXPECT_EQ(platform::registry::LiveHandles(), 0u);
-    EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
-  }
-
-  TempDirectory directory;
-  std::string registry;
-  std::unique_ptr<DaemonProcess> daemon;
 };
 
 TEST_F(DiscoveryEndToEndTest, FactoryDriveIsFoundAndShowsItsConfigurationDisk) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "cObjectArray.h"
-#include "daemon_process.h"
+#include "daemon_drive_test.h"
 #include "device/cAZRODevice.h"
 #include "device/cSCSIDiskDevice.h"
 #include "platform/drive_host.h"
@@ -23,45 +23,19 @@ namespace {
 constexpr char kSerial[] = "AZE2E0000002";
 constexpr char kNewPassPhrase[] = "Harbor-Maple-Cobalt-9034";
 
-class SecureSessionEndToEndTest : public ::testing::Test {
+class SecureSessionEndToEndTest : public DaemonDriveTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(directory.Path().empty());
-    platform::InstallDriveHost(nullptr);  // the registry directory, as in production
-    registry = directory.Path() + "/registry";
-    ::setenv("AZRO_DRIVE_REGISTRY", registry.c_str(), 1);
-    PlugIn();
-  }
-
-  void TearDown() override {
-    if (daemon) {
-      EXPECT_TRUE(daemon->Stop());
-    }
-    ::unsetenv("AZRO_DRIVE_REGISTRY");
-    EXPECT_EQ(platform::registry::LiveHandles(), 0u);
-    EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
-  }
-
-  void PlugIn() {
-    daemon = std::make_unique<DaemonProcess>(
-        AZRO_DRIVE_EMULATOR,
-        std::vector<std::string>{"--registry", registry, "--socket-dir", directory.Path(), "--drive", "e2e",
-                                 "--state", StatePath(), "--data-image", directory.Path() + "/data.img",
-                                 "--data-blocks", "2048", "--serial", kSerial});
-    ASSERT_TRUE(daemon->Ready()) << "the daemon did not report ready";
+    DaemonDriveTest::SetUp();
+    PlugIn(StatePath(), {"--serial", kSerial});
   }
 
   void Replug() {
-    ASSERT_TRUE(daemon->Stop());
-    daemon.reset();
-    PlugIn();
+    Unplug();
+    PlugIn(StatePath(), {"--serial", kSerial});
   }
 
   std::string StatePath() const { return directory.Path() + "/state"; }
-
-  TempDirectory directory;
-  std::string registry;
-  std::unique_ptr<DaemonProcess> daemon;
 };
 
 cAZRODevice* FirstDrive(cObjectArray& drives) {

@@ -206,6 +206,11 @@ TEST(DaemonTest, RefusesBadCommandLines) {
       {"missing state", {"--drive", "d", "--data-image", dir.File("i"), "--serial", "1"}},
       {"missing data image", {"--drive", "d", "--state", dir.File("s")}},
       {"unknown option", with({"--drive", "d"}, {"--colour", "red"})},
+      {"unknown swipe script", with({"--drive", "d"}, {"--swipe-script", "sideways"})},
+      {"negative swipe pace", with({"--drive", "d"}, {"--swipe-pace-ms", "-1"})},
+      {"swipe pace past ten minutes", with({"--drive", "d"}, {"--swipe-pace-ms", "600001"})},
+      {"swipe pace with a unit", with({"--drive", "d"}, {"--swipe-pace-ms", "15ms"})},
+      {"empty swipe pace", with({"--drive", "d"}, {"--swipe-pace-ms", ""})},
   };
   for (const auto& [name, args] : cases) {
     DaemonProcess daemon(args, dir.File("registry"), true);

@@ -165,6 +165,19 @@ TEST_F(ModuleCommandsTest, SwipesOfDifferentFingersDiffer) {
   EXPECT_EQ(PTStoreFinger(session, nullptr, &slot), kPTErrNotFound);
 }
 
+TEST_F(ModuleCommandsTest, AnotherNewFingerAtEachSwipeDiffersAtEveryEnrolment) {
+  Knobs().defaultSwipe.finger = azro::emulator::kAnotherNewFingerEachSwipe;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    recorder.statuses.clear();
+    EXPECT_EQ(Enroll(), kPTErrImagesDiffer);
+    EXPECT_EQ(recorder.statuses.back(), 26u);
+  }
+  std::uint32_t slot = 0;
+  EXPECT_EQ(PTStoreFinger(session, nullptr, &slot), kPTErrNotFound);
+  EXPECT_TRUE(List().empty());
+}
+
 TEST_F(ModuleCommandsTest, NoSwipeTimesOut) {
   Knobs().swipes = {Swipe{.never = true}};
   const std::uint32_t before = clock.Milliseconds();
