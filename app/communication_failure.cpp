@@ -1,20 +1,10 @@
 #include "app/communication_failure.h"
 
 #include "app/alert.h"
+#include "app/gui_thread.h"
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QThread>
-
-namespace {
-
-bool onGuiThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
-} // namespace
 
 void CommunicationFailurePath::take(QString &text, QString &informativeText,
                                     const std::function<void()> &closeSessions)

@@ -70,5 +70,80 @@
         <source>Velmo AZRO drive</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your AZRO drive is already unlocked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To configure your drive, please unplug and replug it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There seem to be no AZRO drive connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please plug in a AZRO drive before using this application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several Velmo AZRO drives are connected to this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In order to use this application, please plug only the AZRO drive that you want to configure.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>azrousertext</name>
+    <message>
+        <source>Read only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read and write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left little finger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left ring finger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left middle finger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left thumb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right thumb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right middle finger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right ring finger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right little finger</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
 #include "app/style.h"
+#include "dialog_driver.h"
 #include "scripted_platform.h"
 #include "scripted_session.h"
 
@@ -21,29 +22,6 @@ namespace {
 const QString passPhrase = QStringLiteral("abcdefgh12345678ABCDEFGH");
 const QString prompt = QStringLiteral("Please enter your pass phrase to access the configuration tool.");
 const QString wrongPassPhrase = QStringLiteral("You entered a wrong pass phrase. Please try again.");
-
-// Types into whichever widget has the keyboard focus, one key at a time, as a person would.
-void typeText(const QString &text)
-{
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
-
-// Runs the dialog modally for the session while the driver works it from inside its loop; the
-// dialog is closed afterwards if the driver left it open (for example after a failed check).
-int runDialog(PassAuthentication &dialog, ScriptedSession &session, const std::function<void()> &driver)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, driver] {
-        dialog.activateWindow();
-        if (QTest::qWaitForWindowActive(&dialog))
-            driver();
-        else
-            QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    return dialog.exec(&session);
-}
 
 } // namespace
 
@@ -333,36 +311,20 @@ void PassAuthenticationTest::returnKeyDoesNothing()
     QCOMPARE(result, 0);
 }
 
-namespace {
-
-QStringList traced;
-
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    traced.append(message);
-}
-
-} // namespace
-
 void PassAuthenticationTest::passPhraseIsNeverTraced()
 {
     PassAuthentication dialog;
     ScriptedSession session;
     session.script = { { AZROeventStep, AZROstepConnect }, { AZROeventConnectFailed, AZROconnectRejected } };
-    traced.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    TraceRecorder traces;
     runDialog(dialog, session, [&] {
         typeText(passPhrase);
         session.next();
         session.next();
         QTRY_COMPARE(dialog.authenticationTextLabel->text(), wrongPassPhrase);
     });
-    qInstallMessageHandler(previous);
-    for (const QString &line : std::as_const(traced)) {
-        QVERIFY2(!line.contains(passPhrase.left(8)) && !line.contains(passPhrase.mid(8, 8))
-                         && !line.contains(passPhrase.right(8)),
-                 "a trace line holds the pass phrase");
-    }
+    QVERIFY2(!traces.anyHolds({ passPhrase.left(8), passPhrase.mid(8, 8), passPhrase.right(8) }),
+             "a trace line holds the pass phrase");
 }
 
 QTEST_MAIN(PassAuthenticationTest)

@@ -1,0 +1,293 @@
+#include "app/azro_crypt_device.h"
+
+#include "app/azro_crypt_user.h"
+#include "app/communication_failure.h"
+#include "app/configuration_area.h"
+#include "app/connect_worker.h"
+#include "app/device_list.h"
+#include "app/enrollment_worker.h"
+#include "app/gui_thread.h"
+#include "app/secret_text.h"
+
+#include "device/PTCommands.h"
+#include "device/cAZRODevice.h"
+
+#include <QDebug>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// How long a stopping worker is given to end, before and after it is terminated.
+constexpr unsigned long workerStopWaitMs = 5000;
+
+// The code each session state goes out as.
+constexpr std::array<std::uint8_t, 4> sessionStateCodes { 0, 10, 12, 14 };
+
+// Whether the drive still shows itself: a refused login and a drive that has gone look alike
+// to the library.
+bool driveStillThere(cAZRODevice *device)
+{
+    if (!device->mDiskInfo)
+        return false;
+    cDiskDevice *disk = cDiskDevice::CreateFromInfo(device->mDiskInfo);
+    if (!disk)
+        return false;
+    const DiskKind kind = cAZRODevice::DetectDiskKind(disk);
+    disk->Release();
+    return kind != kDiskKindUnknown;
+}
+
+// A record as the module's data block: its length, then its bytes.
+class RecordBlock
+{
+public:
+    explicit RecordBlock(std::span<const std::uint8_t> stored)
+    {
+        const auto length = static_cast<std::uint32_t>(stored.size());
+        std::memcpy(bytes.data(), &length, sizeof length);
+        std::memcpy(bytes.data() + sizeof length, stored.data(), stored.size());
+    }
+    const PTDataBlock *block() const { return reinterpret_cast<const PTDataBlock *>(bytes.data()); }
+
+private:
+    alignas(PTDataBlock) std::array<std::uint8_t, sizeof(std::uint32_t) + FingerRecord::capacity> bytes {};
+};
+
+// One entry of the module's finger list, copied out of the connection's work buffer.
+struct ListedFinger
+{
+    unsigned slot;
+    bool empty;
+    FingerRecord record;
+};
+
+} // namespace
+
+AZROcryptDevice::AZROcryptDevice(cAZRODevice *device)
+    : device(device)
+{
+    device->AddRef();
+}
+
+AZROcryptDevice::~AZROcryptDevice()
+{
+    stopWorker();
+    deleteUsers();
+    wipeText(passPhrase);
+    device->Release();
+}
+
+void AZROcryptDevice::claimDrive()
+{
+    if (onGuiThread())
+        stopWorker();
+}
+
+void AZROcryptDevice::setSessionState(int state)
+{
+    if (state < 0 || state >= static_cast<int>(sessionStateCodes.size()))
+        return;
+    claimDrive();
+    device->SetSessionState(sessionStateCodes[static_cast<std::size_t>(state)]);
+}
+
+void AZROcryptDevice::setUnlockOnClose()
+{
+    unlockOnClose = true;
+}
+
+int AZROcryptDevice::connectWithPassPhrase(const QString &passPhrase)
+{
+    claimDrive();
+    QByteArray latin1 = passPhrase.toLatin1();
+    const bool accepted = device->Authenticate(latin1.constData());
+    wipeText(latin1);
+    if (!accepted)
+        return driveStillThere(device) ? AZROconnectRejected : AZROconnectFailure;
+
+    tfmSession = device->OpenFingerprintSession();
+    if (!tfmSession)
+        return AZROconnectFailure;
+
+    std::uint16_t length = 0;
+    std::uint8_t *area = nullptr;
+    if (PTReadAppData(tfmSession, configurationArea, &length, &area) != kPTOk || !area)
+        return AZROconnectFailure;
+    stampConfigurationWord({ area, length });
+    if (PTWriteAppData(tfmSession, configurationArea, length, area) != kPTOk)
+        return AZROconnectFailure;
+    return AZROconnectOk;
+}
+
+const QMap<unsigned, FingerRecord> &AZROcryptDevice::fingerList()
+{
+    if (!fingersLoaded)
+        loadFingerList();
+    return fingers;
+}
+
+void AZROcryptDevice::loadFingerList()
+{
+    claimDrive();
+    std::uint8_t *list = nullptr;
+    if (PTFingerList(tfmSession, &list) != kPTOk || !list) {
+        qDebug("PTFingerList failed");
+        failure();
+        return;
+    }
+
+    // The answer lies in the connection's work buffer, which the deletes below reuse.
+    std::vector<ListedFinger> listed;
+    const std::uint32_t count = PTFingerListCount(list);
+    const std::uint8_t *entry = list + 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PTFingerListEntry read {};
+        entry = PTFingerListRead(entry, &read);
+        listed.push_back({ read.slot, read.length == 0,
+                           FingerRecord::fromStored({ read.data, read.length }) });
+    }
+
+    for (const ListedFinger &finger : listed) {
+        if (!finger.empty) {
+            fingers.insert(finger.slot, finger.record);
+        } else if (!deleteFinger(finger.slot)) {
+            return;
+        }
+    }
+    fingersLoaded = true;
+}
+
+bool AZROcryptDevice::deleteFinger(unsigned slot)
+{
+    const PTResult result = PTDeleteFinger(tfmSession, slot);
+    fingers.remove(slot);
+    if (result == kPTOk)
+        return true;
+    qDebug().noquote() << QStringLiteral("PTDeleteFinger %1 failed %2").arg(slot).arg(result);
+    failure();
+    return false;
+}
+
+bool AZROcryptDevice::setFingerData(unsigned slot, const FingerRecord *record)
+{
+    claimDrive();
+    if (!record)
+        return deleteFinger(slot);
+
+    const RecordBlock block(record->stored());
+    if (PTSetFingerData(tfmSession, slot, block.block()) != kPTOk) {
+        failure();
+        return false;
+    }
+    fingers.insert(slot, FingerRecord::fromStored(record->stored()));
+    return true;
+}
+
+const QMap<unsigned, AZROcryptUser *> &AZROcryptDevice::users()
+{
+    deleteUsers();
+    const QMap<unsigned, FingerRecord> &records = fingerList();
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const FingerRecord &record = it.value();
+        if (!isFingerIndex(record.fingerIndex())) {
+            qDebug().noquote() << QStringLiteral("finger index %1 of slot %2 ignored")
+                                          .arg(record.fingerIndex())
+                                          .arg(it.key());
+            continue;
+        }
+        const auto userId = static_cast<unsigned>(record.userId());
+        if (AZROcryptUser *user = userMap.value(userId))
+            user->addFingerRecord(static_cast<int>(it.key()), record);
+        else
+            userMap.insert(userId, new AZROcryptUser(this, static_cast<int>(it.key()), record));
+    }
+    return userMap;
+}
+
+void AZROcryptDevice::deleteUsers()
+{
+    qDeleteAll(userMap);
+    userMap.clear();
+}
+
+void AZROcryptDevice::startConnect(QObject *receiver, const QString &passPhrase)
+{
+    stopWorker();
+    worker = new ConnectWorkerThread(receiver, this, passPhrase);
+    worker->start();
+}
+
+bool AZROcryptDevice::startEnrollment(QObject *receiver)
+{
+    if (fingerList().size() >= moduleFingerCapacity)
+        return false;
+    stopWorker();
+    worker = new EnrollmentWorkerThread(receiver, tfmSession);
+    worker->start();
+    return true;
+}
+
+void AZROcryptDevice::stopWorker()
+{
+    if (!worker || stoppingWorker)
+        return;
+    stoppingWorker = true;
+    // Also when it has ended: taking its receiver lock orders its last post before the delete.
+    worker->detachReceiver();
+    if (worker->isRunning()) {
+        if (!worker->wait(workerStopWaitMs)) {
+            worker->terminate();
+            if (!worker->wait(workerStopWaitMs)) {
+                // A thread that still runs is never deleted: its object is left behind.
+                worker = nullptr;
+                stoppingWorker = false;
+                failure();
+                return;
+            }
+        }
+    }
+    delete worker;
+    worker = nullptr;
+    stoppingWorker = false;
+}
+
+bool AZROcryptDevice::close()
+{
+    if (closed)
+        return false;
+    closed = true;
+    // Whether or not the module connection is open yet: a login worker may still be using the
+    // session, which is deleted after closing.
+    stopWorker();
+    setSessionState(AZROsessionClosed);
+    if (unlockOnClose)
+        device->Unlock();
+    return true;
+}
+
+void AZROcryptDevice::failure()
+{
+    QString text;
+    QString informativeText;
+    communicationFailure(text, informativeText);
+}
+
+void AZROcryptDevice::communicationFailure(QString &text, QString &informativeText)
+{
+    if (!onGuiThread()) {
+        workerFailure = true;
+        return;
+    }
+    if (failureReported)
+        return;
+    failureReported = true;
+    // In the program this does not return; the sessions, this one among them, are gone.
+    communicationFailurePath().take(text, informativeText, [] { cleanDeviceList(); });
+}
+
+bool AZROcryptDevice::takeWorkerFailure()
+{
+    return workerFailure.exchange(false);
+}

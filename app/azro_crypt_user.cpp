@@ -1,0 +1,89 @@
+#include "app/azro_crypt_user.h"
+
+#include "app/azro_crypt_device.h"
+
+AZROcryptUser::AZROcryptUser(AZROcryptDevice *device)
+    : device(device), date(QDate::currentDate())
+{
+    const QMap<unsigned, AZROcryptUser *> &users = device->users();
+    while (users.contains(static_cast<unsigned>(userId)))
+        ++userId;
+}
+
+AZROcryptUser::AZROcryptUser(AZROcryptDevice *device, int slot, const FingerRecord &record)
+    : device(device)
+{
+    addFingerRecord(slot, record);
+    saved = true;
+}
+
+void AZROcryptUser::setName(const QString &newName)
+{
+    if (newName == name)
+        return;
+    name = newName;
+    saved = false;
+}
+
+void AZROcryptUser::addFingerRecord(int slot, const FingerRecord &record)
+{
+    userId = record.userId();
+    // The session hands over only records of fingers 0..9.
+    if (isFingerIndex(record.fingerIndex()))
+        fingers.insert(record.fingerIndex(), slot);
+    date = record.date();
+    rights = record.rights();
+    name = record.name();
+}
+
+FingerRecord AZROcryptUser::record(int fingerIndex) const
+{
+    FingerRecord record;
+    record.setRights(rights);
+    record.setFingerIndex(fingerIndex);
+    record.setUserId(userId);
+    record.setDate(date.isValid() ? date : QDate::currentDate());
+    record.setName(name);
+    return record;
+}
+
+void AZROcryptUser::save(int fingerIndex)
+{
+    if (fingers.isEmpty())
+        return;
+    if (!saved) {
+        for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
+            const FingerRecord written = record(it.key());
+            device->setFingerData(static_cast<unsigned>(it.value()), &written);
+        }
+    } else if (fingers.contains(fingerIndex)) {
+        const FingerRecord written = record(fingerIndex);
+        device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), &written);
+    }
+    saved = true;
+    device->fingerList();
+}
+
+bool AZROcryptUser::addFinger(int fingerIndex, int slot)
+{
+    if (fingers.contains(fingerIndex))
+        return false;
+    fingers.insert(fingerIndex, slot);
+    save(fingerIndex);
+    return true;
+}
+
+bool AZROcryptUser::removeFinger(int fingerIndex)
+{
+    if (!fingers.contains(fingerIndex))
+        return false;
+    device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), nullptr);
+    fingers.remove(fingerIndex);
+    return true;
+}
+
+void AZROcryptUser::removeFromDevice()
+{
+    for (auto it = fingers.cbegin(); it != fingers.cend(); ++it)
+        device->setFingerData(static_cast<unsigned>(it.value()), nullptr);
+}

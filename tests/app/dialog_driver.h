@@ -1,0 +1,82 @@
+// Driving the pass-phrase dialog as a person would, from inside its modal loop, and recording the
+// trace lines written meanwhile.
+#pragma once
+
+#include "app/forms/passauthentication.h"
+#include "app/login_session.h"
+
+#include <QApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// Types into whichever widget has the keyboard focus, one key at a time, as a person would.
+inline void typeText(const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// Runs the dialog modally for the session while the driver works it from inside its loop; the
+// dialog is closed afterwards if the driver left it open (for example after a failed check).
+inline int runDialog(PassAuthentication &dialog, LoginSession &session, const std::function<void()> &driver)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, driver] {
+        dialog.activateWindow();
+        if (QTest::qWaitForWindowActive(&dialog))
+            driver();
+        else
+            QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.exec(&session);
+}
+
+// Records every trace line written while it exists (from any thread), and passes it on.
+class TraceRecorder
+{
+public:
+    TraceRecorder() : previous(qInstallMessageHandler(record)) { recorder() = this; }
+    ~TraceRecorder()
+    {
+        qInstallMessageHandler(previous);
+        recorder() = nullptr;
+    }
+    TraceRecorder(const TraceRecorder &) = delete;
+    TraceRecorder &operator=(const TraceRecorder &) = delete;
+
+    // Whether any line holds any of the texts.
+    bool anyHolds(const QStringList &texts) const
+    {
+        const QMutexLocker locker(&lock);
+        for (const QString &line : lines)
+            for (const QString &text : texts)
+                if (line.contains(text))
+                    return true;
+        return false;
+    }
+
+private:
+    static TraceRecorder *&recorder()
+    {
+        static TraceRecorder *current = nullptr;
+        return current;
+    }
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        TraceRecorder *self = recorder();
+        {
+            const QMutexLocker locker(&self->lock);
+            self->lines.append(message);
+        }
+        self->previous(type, context, message);
+    }
+
+    QtMessageHandler previous;
+    mutable QMutex lock;
+    QStringList lines;
+};
