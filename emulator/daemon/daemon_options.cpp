@@ -84,7 +84,7 @@ const char* UsageText() {
   return "usage: azro-drive-emulator [--registry DIR] [--socket-dir DIR]\n"
          "         --drive NAME --state FILE --data-image FILE\n"
          "           [--serial SERIAL] [--guid NUMBER] [--data-blocks COUNT] [--fault KNOB]...\n"
-         "           [--swipe-script SCRIPT] [--swipe-pace-ms MS]\n"
+         "           [--swipe-script SCRIPT] [--swipe-pace-ms MS] [--pass-phrase-file FILE]\n"
          "         [--drive ...]\n"
          "  --registry DIR     registry directory (default: $AZRO_DRIVE_REGISTRY)\n"
          "  --socket-dir DIR   private directory for the drives' sockets (default: a new one)\n"
@@ -93,6 +93,8 @@ const char* UsageText() {
          "  --data-blocks N    size in 512-byte blocks of a data image created now (default 65536)\n"
          "  --swipe-script S   the user's swipes: new-finger (default), same-finger, different-fingers, no-swipe\n"
          "  --swipe-pace-ms MS time from the module's prompt to a swipe, 0 to 600000 (default 1500)\n"
+         "  --pass-phrase-file FILE  a factory-new drive starts initialised with the pass phrase in FILE\n"
+         "                     (its content without a final line feed); a drive that has one keeps it\n"
          "  KNOB: unreadable-sector-1, signature-only-in-sector-33, no-signature, refuse-handshake, not-ready\n";
 }
 
@@ -162,6 +164,9 @@ std::optional<DaemonOptions> ParseDaemonOptions(const std::vector<std::string>& 
       valid = SetSwipeScript(drive.swipe, value);
     } else if (option == "--swipe-pace-ms") {
       valid = SetSwipePace(drive.swipe, value);
+    } else if (option == "--pass-phrase-file") {
+      valid = !value.empty();
+      if (valid) drive.passPhraseFile = Absolute(value);
     } else {
       error = "unknown option " + option;
       return std::nullopt;

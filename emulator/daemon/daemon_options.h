@@ -16,6 +16,8 @@ struct DriveArguments {
   FaultKnobs faults;
   // What the drive's fingerprint module takes for every swipe the user makes.
   Swipe swipe;
+  // A file holding the pass phrase of a drive set up as already initialised; empty: a factory-new drive.
+  std::string passPhraseFile;
 };
 
 struct DaemonOptions {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,18 +17,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include "connection_threads.h"
 #include "daemon_options.h"
 #include "drive_firmware.h"
 #include "emulated_drive.h"
 #include "private_sockets.h"
 #include "registry_publisher.h"
+#include "secure_session_firmware.h"
+#include "state_store.h"
 
 namespace azro::emulator {
 namespace {
 
-// The drive's full firmware, its fingerprint module taking the swipes of the command line.
-DriveOptions WithSwipes(DriveArguments& arguments) {
+// The longest pass phrase a drive takes: one secure message.
+constexpr std::size_t kMaxPassPhrase = 392;
+
+// Sets up a factory-new drive with the pass phrase kept in the file, read without its final line feed.
+void PresetPassPhraseFromFile(const std::string& file, const std::string& statePath) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> passPhrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) throw std::runtime_error("cannot read the pass-phrase file " + file);
+  if (!passPhrase.empty() && passPhrase.back() == '\n') passPhrase.pop_back();
+  const bool fits = !passPhrase.empty() && passPhrase.size() <= kMaxPassPhrase;
+  StateStore state(statePath);
+  const bool preset = fits && PresetPassPhrase(state, passPhrase);
+  OPENSSL_cleanse(passPhrase.data(), passPhrase.size());
+  if (!fits) throw std::runtime_error("the pass phrase in " + file + " must hold 1 to 392 bytes");
+  if (!preset) throw std::runtime_error("cannot set up the drive's pass phrase");
+}
+
+// The drive's memory as the command line sets it up, and its full firmware, whose fingerprint module takes
+// the swipes of the command line.
+DriveOptions PrepareDrive(DriveArguments& arguments) {
+  if (!arguments.passPhraseFile.empty()) {
+    PresetPassPhraseFromFile(arguments.passPhraseFile, arguments.options.statePath);
+  }
   DriveOptions options = std::move(arguments.options);
   options.makeFirmware = [swipe = arguments.swipe](DriveServices& services) {
     auto firmware = std::make_unique<DriveFirmware>(services);
@@ -38,7 +65,7 @@ DriveOptions WithSwipes(DriveArguments& arguments) {
 
 struct ServedDrive {
   ServedDrive(DriveArguments& arguments, const std::string& socketDir, const std::string& registryDir)
-      : drive(WithSwipes(arguments)),
+      : drive(PrepareDrive(arguments)),
         socket(socketDir + "/" + arguments.name + ".sock"),
         publisher(registryDir, arguments.name) {
     drive.Faults() = arguments.faults;

@@ -78,7 +78,26 @@ void Damage(Packet& packet, PacketDamage damage) {
   }
 }
 
+// K1 then K2, as the state keeps them.
+std::array<std::uint8_t, 2 * sizeof(secure::Key)> BaseKeysRecord(const SecureSessionFirmware::BaseKeyPair& keys) {
+  std::array<std::uint8_t, 2 * sizeof(secure::Key)> record{};
+  std::copy(keys.first.begin(), keys.first.end(), record.begin());
+  std::copy(keys.second.begin(), keys.second.end(), record.begin() + keys.first.size());
+  return record;
+}
+
 }  // namespace
+
+bool PresetPassPhrase(StateStore& state, std::span<const std::uint8_t> passPhrase) {
+  if (state.Get(kBaseKeysStateKey)) return true;
+  auto keys = DeriveBaseKeys(passPhrase);
+  if (!keys) return false;
+  auto record = BaseKeysRecord(*keys);
+  state.Set(kBaseKeysStateKey, record);
+  OPENSSL_cleanse(record.data(), record.size());
+  OPENSSL_cleanse(&*keys, sizeof *keys);
+  return true;
+}
 
 SecureSessionFirmware::SecureSessionFirmware(DriveServices& services) : mServices(services) {}
 
@@ -276,9 +295,7 @@ void SecureSessionFirmware::BeginPassPhraseChange(std::span<const std::uint8_t> 
 
 void SecureSessionFirmware::CommitPassPhraseChange() {
   // Kept first: should the memory fail, the change stays pending and nothing is answered.
-  std::array<std::uint8_t, 2 * sizeof(secure::Key)> stored{};
-  std::copy(mPendingBaseKeys->first.begin(), mPendingBaseKeys->first.end(), stored.begin());
-  std::copy(mPendingBaseKeys->second.begin(), mPendingBaseKeys->second.end(), stored.begin() + 16);
+  auto stored = BaseKeysRecord(*mPendingBaseKeys);
   mServices.State().Set(kBaseKeysStateKey, stored);
   OPENSSL_cleanse(stored.data(), stored.size());
   WipePendingBaseKeys();

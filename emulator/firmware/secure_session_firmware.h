@@ -21,6 +21,10 @@ namespace azro::emulator {
 inline constexpr char kBaseKeysStateKey[] = "secure.basekeys";
 inline constexpr char kModeStateKey[] = "secure.mode";  // one byte, 0 DES or 1 Triple DES; absent: DES
 
+// Sets up a factory-new drive as initialised with this pass phrase, as if it had been changed in a session;
+// a drive that already has a pass phrase keeps it. False when the keys cannot be derived.
+bool PresetPassPhrase(StateStore& state, std::span<const std::uint8_t> passPhrase);
+
 class SecureSessionFirmware final : public PacketFirmware {
  public:
   using BaseKeyPair = std::pair<secure::Key, secure::Key>;

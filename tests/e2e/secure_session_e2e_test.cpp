@@ -5,6 +5,7 @@
 #include <azro/drive_settings.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "cObjectArray.h"
@@ -75,6 +76,30 @@ TEST_F(SecureSessionEndToEndTest, ANewPassPhraseAndModeOutliveAReplugAndTheDrive
   ASSERT_NE(unlocked, nullptr);
   EXPECT_EQ(unlocked->mDiskKind, kDiskKindData);
   EXPECT_EQ(unlocked->GetState(), kDriveStateUnlocked);
+}
+
+// A drive set up from a pass-phrase file starts initialised: the factory pass phrase is refused, the file's
+// is taken, and a later start with another file keeps the pass phrase the drive already has.
+TEST_F(SecureSessionEndToEndTest, APassPhraseFileSetsUpAnInitialisedDriveOnce) {
+  Unplug();
+  const std::string state = directory.Path() + "/preset-state";
+  const std::string file = directory.Path() + "/pass-phrase";
+  std::ofstream(file) << kNewPassPhrase << "\n";
+  PlugIn(state, {"--pass-phrase-file", file});
+  {
+    cObjectArray drives;
+    cAZRODevice* drive = FirstDrive(drives);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_FALSE(drive->Authenticate(settings::kFactoryPassPhrase));
+    EXPECT_TRUE(drive->Authenticate(kNewPassPhrase));
+  }
+  Unplug();
+  std::ofstream(file) << "Another-Pass-Phrase-0000";
+  PlugIn(state, {"--pass-phrase-file", file});
+  cObjectArray drives;
+  cAZRODevice* drive = FirstDrive(drives);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_TRUE(drive->Authenticate(kNewPassPhrase));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -211,6 +212,7 @@ TEST(DaemonTest, RefusesBadCommandLines) {
       {"swipe pace past ten minutes", with({"--drive", "d"}, {"--swipe-pace-ms", "600001"})},
       {"swipe pace with a unit", with({"--drive", "d"}, {"--swipe-pace-ms", "15ms"})},
       {"empty swipe pace", with({"--drive", "d"}, {"--swipe-pace-ms", ""})},
+      {"empty pass-phrase file name", with({"--drive", "d"}, {"--pass-phrase-file", ""})},
   };
   for (const auto& [name, args] : cases) {
     DaemonProcess daemon(args, dir.File("registry"), true);
@@ -219,6 +221,30 @@ TEST(DaemonTest, RefusesBadCommandLines) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("registry")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("i")));
+}
+
+TEST(DaemonTest, RefusesAPassPhraseFileItCannotUse) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::optional<std::string> content;  // none: no such file
+  } cases[] = {
+      {"missing file", std::nullopt},
+      {"empty file", ""},
+      {"only a line feed", "\n"},
+      {"longer than one message", std::string(393, 'p')},
+  };
+  for (const auto& [name, content] : cases) {
+    const std::string file = dir.File("pass-phrase");
+    std::filesystem::remove(file);
+    if (content) std::ofstream(file, std::ios::binary) << *content;
+    DaemonProcess daemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"),
+                          "--pass-phrase-file", file},
+                         dir.File("registry"), true);
+    EXPECT_EQ(daemon.FirstLine(), "") << name;
+    EXPECT_EQ(daemon.Terminate(), 1) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s"))) << name;
+  }
 }
 
 }  // namespace
