@@ -44,8 +44,9 @@ bool cSCSIDiskDevice::Transfer(bool read, void* buffer, std::uint32_t size, std:
   const auto address = static_cast<std::uint32_t>(lba);
   const bool sent = read ? mCartridge->VendorRead(address, blockCount, buffer, size)
                          : mCartridge->VendorWrite(address, blockCount, buffer, size);
-  // A command the drive refused moved no data, whatever the buffer holds.
-  return sent && mCartridge->StatusByte() == VelmoScsiLib::kScsiStatusGood;
+  // A command the drive refused moved no data, whatever the buffer holds; nor did a read that came back short.
+  return sent && mCartridge->StatusByte() == VelmoScsiLib::kScsiStatusGood &&
+         (!read || mCartridge->ReceivedLength() == size);
 }
 
 bool cSCSIDiskDevice::EnumerateDrives(cObjectContainer* container) {

@@ -27,6 +27,13 @@ bool IsRecordName(const std::string& name) {
   return name.size() > kSuffix.size() && name.front() != '.' && name.ends_with(kSuffix);
 }
 
+// The pass phrase's keys seal what we send: talk only to a drive served by our own user.
+bool PeerIsUs(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
 class SocketLink : public DriveLink {
  public:
   explicit SocketLink(int fd) : mFd(fd) {}
@@ -86,7 +93,7 @@ std::unique_ptr<DriveLink> RegistryDirectoryHost::Connect(const wire::RegistryRe
   timeval timeout{kCallTimeoutSeconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsUs(fd)) {
     ::close(fd);
     return nullptr;
   }

@@ -56,7 +56,8 @@ int CloseCall(Connection connection) {
 }
 
 int Command(Connection connection, const wire::KernelRequest& request, std::span<std::uint8_t> data,
-            wire::KernelReply& reply) {
+            wire::KernelReply& reply, std::size_t& received) {
+  received = 0;
   if (request.direction != wire::Direction::None && data.size() != request.bufferLength) return kBadArgument;
   auto encoded = wire::EncodeRequest(request);
   std::vector<std::uint8_t> payload(encoded.begin(), encoded.end());
@@ -72,6 +73,7 @@ int Command(Connection connection, const wire::KernelRequest& request, std::span
   if (!decoded || incoming.size() > data.size()) return kBadArgument;
   if (!incoming.empty() && request.direction != wire::Direction::FromDevice) return kBadArgument;
   std::copy(incoming.begin(), incoming.end(), data.begin());
+  received = incoming.size();
   reply = *decoded;
   return kSuccess;
 }

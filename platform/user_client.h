@@ -25,9 +25,10 @@ int Open(registry::Handle service, std::uint32_t type, Connection& connection);
 int Handshake(Connection connection, std::span<const std::uint8_t, wire::kHandshakeSize> record);
 // Selector 1: close, before the service connection is closed.
 int CloseCall(Connection connection);
-// Selector 2: one command. Data goes to the drive or comes back into `data`, as the request's direction says.
+// Selector 2: one command. Data goes to the drive or comes back into `data`, as the request's direction says;
+// `received` tells how many bytes came back (a drive may answer with fewer than the buffer holds).
 int Command(Connection connection, const wire::KernelRequest& request, std::span<std::uint8_t> data,
-            wire::KernelReply& reply);
+            wire::KernelReply& reply, std::size_t& received);
 // Ends the connection; the handle is invalid afterwards.
 int ServiceClose(Connection connection);
 

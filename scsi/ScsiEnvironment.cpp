@@ -85,8 +85,10 @@ bool ScsiEnvironment::Execute(ScsiCommand& command, ScsiStatusArea& status) {
     const wire::KernelRequest request = MakeRequest(command);
     std::span<std::uint8_t> data(static_cast<std::uint8_t*>(command.sBufferPt), command.sBufferLength);
     wire::KernelReply reply;
-    code = user_client::Command(*mConnectionPt, request, data, reply);
+    std::size_t received = 0;
+    code = user_client::Command(*mConnectionPt, request, data, reply, received);
     if (code == user_client::kSuccess) {
+      mReceived = received;
       status[0] = reply.status;
       std::memcpy(&status[1], reply.sense.data(), reply.sense.size());
     }

@@ -2,6 +2,7 @@
 // Every command opens a connection, hands-shake, sends the command and closes again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,9 +38,15 @@ class ScsiEnvironment {
   static std::string ReadSerialNumber(azro::platform::registry::Handle object);
   static bool ScanVolumes(VelmoSDK::SmartPtr<DriveInfo>& drive);
 
+  // Bytes the device sent back in the last command that reached it (0 before any).
+  std::size_t ReceivedLength() const { return mReceived; }
+
  protected:
   std::unique_ptr<azro::platform::user_client::Connection> mConnectionPt;  // null when closed
   VelmoSDK::SmartPtr<DriveInfo> mDriveInfo;
+
+ private:
+  std::size_t mReceived = 0;
 };
 
 }  // namespace VelmoScsiLib

@@ -91,6 +91,10 @@ void EnsureRegistryDirectory(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     throw std::runtime_error("the registry path " + path + " is not a directory");
   }
+  // Hosts trust what the records name; nobody else may add records beside ours.
+  if (info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
+    throw std::runtime_error("the registry directory " + path + " must be ours and writable by us alone");
+  }
 }
 
 // Signals are taken synchronously from a descriptor, so that no thread is interrupted in the middle of a call.
@@ -116,11 +120,18 @@ void ServeUntilStopped(int signalFd, std::vector<std::unique_ptr<ServedDrive>>& 
       throw std::runtime_error("poll failed");
     }
     if (watched[0].revents != 0) return;
+    bool refused = false;
     for (std::size_t i = 1; i < watched.size(); ++i) {
       if ((watched[i].revents & POLLIN) == 0) continue;
       int fd = drives[i - 1]->socket.AcceptSameUser();
-      if (fd >= 0) connections.Serve(fd, drives[i - 1]->drive);
+      if (fd >= 0) {
+        connections.Serve(fd, drives[i - 1]->drive);
+      } else {
+        refused = true;
+      }
     }
+    // A connection that cannot be taken (out of descriptors, say) stays pending: pause rather than spin on it.
+    if (refused) ::poll(nullptr, 0, 100);
   }
 }
 

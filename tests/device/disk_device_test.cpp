@@ -1,7 +1,9 @@
 // Disk devices over the software drive: enumeration, block transfers, lookup by serial number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "cObjectArray.h"
 #include "device/cDiskDevice.h"
@@ -135,6 +137,32 @@ TEST_F(DiskDeviceTest, TransfersTheDriveRefusedAreFailures) {
   // Beyond the end of the disk.
   EXPECT_FALSE(device->Read(sector, 512, 2048 * 512, done));
   EXPECT_EQ(host.Commands().size(), 3u);
+}
+
+// A drive that answers a sector read with GOOD status but fewer bytes than asked: the rest of the buffer would
+// be stale, so the read is a failure.
+TEST_F(DiskDeviceTest, AReadThatComesBackShortIsAFailure) {
+  host.AddScriptedDrive(ScriptedRecord(), [](const wire::CallFrame& call) {
+    if (call.selector != wire::Selector::Command) return wire::AnswerFrame{};
+    switch (call.payload[0]) {
+      case 0x12: {  // INQUIRY: our product
+        std::vector<std::uint8_t> inquiry(36, ' ');
+        inquiry[0] = 0;
+        const std::string id = "Velmo   AZRO crypt drive";
+        std::copy(id.begin(), id.end(), inquiry.begin() + 8);
+        return CommandAnswer(0, inquiry);
+      }
+      case 0xD8:
+        return CommandAnswer(0, std::vector<std::uint8_t>(100, 0x5A));
+      default:  // not ready: the defaults describe the disk
+        return CommandAnswer(2);
+    }
+  });
+  ASSERT_NE(OpenFirst(), nullptr);
+  std::uint8_t sector[512] = {};
+  std::uint32_t done = 0;
+  EXPECT_FALSE(device->Read(sector, 512, 1024, done));
+  EXPECT_EQ(done, 512u);
 }
 
 TEST_F(DiskDeviceTest, AWriteWhoseCommandFailsReportsTheSizeAsDone) {

@@ -54,7 +54,8 @@ TEST_F(UserClientTest, ACommandBeforeTheHandshakeIsRefusedByTheDrive) {
   wire::KernelRequest request;
   request.cdbLength = 6;  // TEST UNIT READY
   wire::KernelReply reply;
-  EXPECT_EQ(user_client::Command(connection, request, {}, reply), wire::kReturnNotOpen);
+  std::size_t received = 0;
+  EXPECT_EQ(user_client::Command(connection, request, {}, reply, received), wire::kReturnNotOpen);
 
   std::array<std::uint8_t, wire::kHandshakeSize> nonsense{};
   EXPECT_EQ(user_client::Handshake(connection, nonsense), wire::kReturnRefused);
@@ -75,13 +76,14 @@ TEST_F(UserClientTest, ReplyDataLargerThanTheBufferIsRefused) {
   request.bufferLength = 8;
   std::array<std::uint8_t, 8> buffer{};
   wire::KernelReply reply;
-  EXPECT_NE(user_client::Command(connection, request, buffer, reply), user_client::kSuccess);
+  std::size_t received = 0;
+  EXPECT_NE(user_client::Command(connection, request, buffer, reply, received), user_client::kSuccess);
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{}));
 
   // A buffer whose size disagrees with the request's length never leaves the host.
   const auto callsBefore = host.Calls().size();
   std::array<std::uint8_t, 4> small{};
-  EXPECT_EQ(user_client::Command(connection, request, small, reply), user_client::kBadArgument);
+  EXPECT_EQ(user_client::Command(connection, request, small, reply, received), user_client::kBadArgument);
   EXPECT_EQ(host.Calls().size(), callsBefore);
   EXPECT_EQ(user_client::ServiceClose(connection), user_client::kSuccess);
 }
