@@ -32,7 +32,8 @@ constexpr std::uint32_t kLinkBusyAckPauseMs = 20;
 // A module may keep the host waiting with busy frames this long (an enrolment waits up to
 // two minutes for swipes); after that it counts as gone.
 constexpr std::uint32_t kLinkBusyLimitMs = 180000;
-// Damaged frames, resend requests and queries in a row before the link counts as broken.
+// Damaged frames, resend requests and queries, counted together over one transaction, before
+// the link counts as broken; busy frames are bounded by time instead.
 constexpr std::uint32_t kLinkRepairLimit = 16;
 
 // Sends one message (the n data bytes at the start of the work buffer, with a prefix of the

@@ -14,6 +14,8 @@ PTResult PTStoreFinger(PTSession* aSessionPt, const PTTemplateRef* aTemplatePt, 
     } else if (aTemplatePt->kind == kPTTemplateRecord) {
         if (aTemplatePt->record == nullptr) return kPTErrInvalidParameter;
         const std::uint32_t lSize = PTGetU32(aTemplatePt->record);
+        // The size counts the size word itself: a smaller one cannot describe a record.
+        if (lSize < 4) return kPTErrInvalidParameter;
         if (!PTRequestFits(12, lSize)) return kPTErrRequestTooLarge;
         PTPutU32(lBufferPt, 0);
         PTPutU32(lBufferPt + 4, 1);

@@ -17,6 +17,9 @@ constexpr std::uint32_t kAttachCyclePauseMs = 1000;
 constexpr std::uint32_t kPollsPerCycle = 39;
 // A module still "not ready" after this many attach cycles (over a minute) counts as failed.
 constexpr std::uint32_t kAttachCycleLimit = 50;
+// A module answers one frame per block; one that still reports more data pending after this many
+// blocks in a single read is faulty (every poll answered 0x106 without data would never end).
+constexpr std::uint32_t kReadCycleLimit = 32;
 constexpr std::uint32_t kMessageHeader = 4;
 constexpr std::uint32_t kRequestHeader = 4;
 
@@ -120,7 +123,7 @@ bool cFMAZROComm::ReadBlock()
     mInCount = 0;
     std::uint16_t lCode = 0;
     bool lLastOk = false;
-    for (;;) {
+    for (std::uint32_t lCycle = 0; lCycle < kReadCycleLimit; ++lCycle) {
         for (std::uint32_t lPoll = 0; lPoll < kPollsPerCycle; ++lPoll) {
             fmReq lAnswer;
             lLastOk = Poll(&lAnswer, kPollPauseBeforeMs, kPollPauseAfterMs);
@@ -139,6 +142,9 @@ bool cFMAZROComm::ReadBlock()
         }
         if (!lLastOk || (lCode & kFMAnswerMorePending) == 0) return lLastOk;
     }
+    // Still more pending: none of it is kept, and the read fails.
+    mInCount = 0;
+    return false;
 }
 
 bool cFMAZROComm::Attach(cAZROCrypto* aCryptoPt)

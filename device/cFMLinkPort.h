@@ -1,6 +1,6 @@
 // What the entries of a PTLinkCallbacks table do with the module channel behind them.
-// The drive object's LinkXxx entries forward here; FillFMLinkCallbacks builds a whole table
-// whose entries find their channel through Resolve.
+// FillFMLinkCallbacks builds a whole table whose entries find their channel through Resolve;
+// the drive object fills its own table this way, resolving through the owner word to its channel.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <set>
 
+#include "module_protocol.h"
+
 namespace azro::emulator {
 namespace {
 
@@ -66,6 +68,28 @@ bool SetSwipeScript(Swipe& swipe, const std::string& script) {
   return true;
 }
 
+// Highest status code of a sensor report, and the most reports --swipe-statuses takes.
+constexpr std::uint32_t kMaxSensorStatus = 33;
+constexpr std::size_t kMaxSwipeStatuses = 32;
+
+// Comma-separated codes, as the sensor reports them for every swipe that counts. A retry code ends an
+// attempt that does not count and the codes after it are the next attempt's, so the last may not be one.
+bool SetSwipeStatuses(Swipe& swipe, const std::string& text) {
+  std::vector<std::uint32_t> statuses;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::uint32_t code = 0;
+    if (statuses.size() == kMaxSwipeStatuses || !ParseNumber(item, code) || code > kMaxSensorStatus) return false;
+    statuses.push_back(code);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (sensor_status::IsRetry(statuses.back())) return false;
+  swipe.statuses = std::move(statuses);
+  return true;
+}
+
 std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
 // AZ0000000001 for the first drive, AZ0000000002 for the second...
@@ -84,7 +108,8 @@ const char* UsageText() {
   return "usage: azro-drive-emulator [--registry DIR] [--socket-dir DIR]\n"
          "         --drive NAME --state FILE --data-image FILE\n"
          "           [--serial SERIAL] [--guid NUMBER] [--data-blocks COUNT] [--fault KNOB]...\n"
-         "           [--swipe-script SCRIPT] [--swipe-pace-ms MS] [--pass-phrase-file FILE]\n"
+         "           [--swipe-script SCRIPT] [--swipe-pace-ms MS] [--swipe-statuses CODES]\n"
+         "           [--pass-phrase-file FILE]\n"
          "         [--drive ...]\n"
          "  --registry DIR     registry directory (default: $AZRO_DRIVE_REGISTRY)\n"
          "  --socket-dir DIR   private directory for the drives' sockets (default: a new one)\n"
@@ -93,6 +118,9 @@ const char* UsageText() {
          "  --data-blocks N    size in 512-byte blocks of a data image created now (default 65536)\n"
          "  --swipe-script S   the user's swipes: new-finger (default), same-finger, different-fingers, no-swipe\n"
          "  --swipe-pace-ms MS time from the module's prompt to a swipe, 0 to 600000 (default 1500)\n"
+         "  --swipe-statuses CODES  the sensor's reports on each swipe that counts, comma-separated codes\n"
+         "                     0 to 33 (default 33,32,0); a retry code (1-11, 18, 28-30) ends a failed attempt,\n"
+         "                     the codes after it are the next attempt's; the last code is not a retry code\n"
          "  --pass-phrase-file FILE  a factory-new drive starts initialised with the pass phrase in FILE\n"
          "                     (its content without a final line feed); a drive that has one keeps it\n"
          "  KNOB: unreadable-sector-1, signature-only-in-sector-33, no-signature, refuse-handshake, not-ready\n";
@@ -164,6 +192,8 @@ std::optional<DaemonOptions> ParseDaemonOptions(const std::vector<std::string>& 
       valid = SetSwipeScript(drive.swipe, value);
     } else if (option == "--swipe-pace-ms") {
       valid = SetSwipePace(drive.swipe, value);
+    } else if (option == "--swipe-statuses") {
+      valid = SetSwipeStatuses(drive.swipe, value);
     } else if (option == "--pass-phrase-file") {
       valid = !value.empty();
       if (valid) drive.passPhraseFile = Absolute(value);

@@ -67,7 +67,12 @@ std::vector<std::uint8_t> FingerprintModule::Handle(std::span<const std::uint8_t
 }
 
 std::vector<std::uint8_t> FingerprintModule::Poll() {
-  const ModuleFaults& faults = mKnobs.faults;
+  ModuleFaults& faults = mKnobs.faults;
+  if (!faults.pollAnswers.empty()) {
+    const std::uint16_t scripted = faults.pollAnswers.front();
+    faults.pollAnswers.pop_front();
+    return Answer(scripted);
+  }
   if (faults.reportsFailure) return Answer(kAnswerFailed);
   if (faults.neverReady || mPollsSincePowerOn < faults.notReadyPolls) {
     ++mPollsSincePowerOn;

@@ -104,6 +104,8 @@ std::optional<std::vector<std::uint8_t>> ModuleCommands::NextMessage() {
 // 4: u32 time-out; 8: purpose; 9: slot wanted; 10: template wanted; 11 and an input: not used.
 void ModuleCommands::Enroll(std::span<const std::uint8_t> message) {
   if (message.size() < 11) return Answer(module_status::kInvalidParameter);
+  // A new enrolment replaces the last one, also when it fails or is stopped: nothing is left to store.
+  mLastEnrolment.reset();
   const std::uint32_t now = mClock.Milliseconds();
   mPending.emplace(Pending{ModuleCommand::Enroll,
                            SwipeCapture(kEnrollSwipes, ReadLe(message, 4, 4), now, mKnobs.swipes, mKnobs.defaultSwipe,

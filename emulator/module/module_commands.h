@@ -56,7 +56,7 @@ class ModuleCommands {
   std::uint16_t mCommandCode = 0;
   std::optional<std::vector<std::uint8_t>> mReady;
   std::optional<Pending> mPending;
-  std::optional<std::uint32_t> mLastEnrolment;  // the finger of the last successful enrolment
+  std::optional<std::uint32_t> mLastEnrolment;  // the finger of the last enrolment, when it succeeded
 };
 
 }  // namespace azro::emulator

@@ -19,8 +19,9 @@ struct Swipe {
   std::uint32_t finger = 0;
   // Time from the module's prompt (or the previous swipe) to this swipe.
   std::uint32_t delayMs = 1500;
-  // What the sensor reports about the swipe, in order. A retry code (1-11, 18, 28-30) makes the swipe
-  // not count: the module waits for the next one without prompting again.
+  // What the sensor reports about the swipe, in order. A retry code (1-11, 18, 28-30) ends an unusable
+  // attempt that does not count: the module waits without prompting again, for the same finger swiped
+  // again after delayMs when statuses follow the code (they are that attempt's), else for the next swipe.
   std::vector<std::uint32_t> statuses = {33, 32, 0};
   // Pause between two of those reports.
   std::uint32_t statusGapMs = 300;
@@ -29,6 +30,8 @@ struct Swipe {
 };
 
 struct ModuleFaults {
+  // The next polls are answered with these codes, one each and without data, before anything else.
+  std::deque<std::uint16_t> pollAnswers;
   // Readiness after power-on: this many polls are answered "not ready" (8) first.
   std::uint32_t notReadyPolls = 0;
   bool neverReady = false;    // every poll is answered "not ready"

@@ -56,12 +56,11 @@ std::optional<std::uint32_t> SwipeCapture::NextReport(std::uint32_t now) {
         return Ask(Prompt(), Then::KeepWaiting);
       }
       mStage = Stage::Report;
-      mStatusIndex = 0;
       [[fallthrough]];
     case Stage::Report:
       if (!Reached(now, mDueAt)) return std::nullopt;
       if (mSwipe.statuses.empty()) {
-        EndSwipe(now);
+        CountSwipe();
         return NextReport(now);
       }
       return Ask(mSwipe.statuses[mStatusIndex], Then::NextStatus);
@@ -89,14 +88,19 @@ void SwipeCapture::Reply(bool goOn, std::uint32_t now) {
     case Then::KeepWaiting:
       mStage = Stage::AwaitSwipe;
       break;
-    case Then::NextStatus:
-      if (++mStatusIndex < mSwipe.statuses.size()) {
+    case Then::NextStatus: {
+      const bool retry = sensor_status::IsRetry(mSwipe.statuses[mStatusIndex]);
+      ++mStatusIndex;
+      if (retry) {
+        RetrySwipe(now);
+      } else if (mStatusIndex < mSwipe.statuses.size()) {
         mDueAt = now + mSwipe.statusGapMs;
         mStage = Stage::Report;
       } else {
-        EndSwipe(now);
+        CountSwipe();
       }
       break;
+    }
     case Then::Finish:
       Finish();
       break;
@@ -115,15 +119,22 @@ void SwipeCapture::TakeSwipe(std::uint32_t now) {
   if (mSwipe.finger == kAnotherNewFingerEachSwipe) {
     mSwipe.finger = mNewFinger + static_cast<std::uint32_t>(mOutcome.fingers.size());
   }
+  mStatusIndex = 0;
   mDueAt = now + mSwipe.delayMs;
   mStage = Stage::AwaitSwipe;
 }
 
-void SwipeCapture::EndSwipe(std::uint32_t now) {
-  if (std::any_of(mSwipe.statuses.begin(), mSwipe.statuses.end(), sensor_status::IsRetry)) {
+void SwipeCapture::RetrySwipe(std::uint32_t now) {
+  if (mStatusIndex == mSwipe.statuses.size()) {
     TakeSwipe(now);
     return;
   }
+  // The user swipes the same finger again; the sensor goes on with the statuses after the retry code.
+  mDueAt = now + mSwipe.delayMs;
+  mStage = Stage::AwaitSwipe;
+}
+
+void SwipeCapture::CountSwipe() {
   mOutcome.fingers.push_back(mSwipe.finger);
   mStage = mOutcome.fingers.size() == mSwipes ? Stage::Summary : Stage::Prompt;
 }

@@ -39,7 +39,9 @@ class SwipeCapture {
 
   std::uint32_t Prompt() const;
   void TakeSwipe(std::uint32_t now);
-  void EndSwipe(std::uint32_t now);
+  // After a retry code: the same swipe's remaining statuses, else the next swipe; no new prompt.
+  void RetrySwipe(std::uint32_t now);
+  void CountSwipe();
   std::uint32_t Ask(std::uint32_t code, Then then);
   void Finish();
 

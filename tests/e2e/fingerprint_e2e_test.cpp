@@ -37,8 +37,10 @@ class FingerprintEndToEndTest : public DaemonDriveTest {
   }
 
   // Plugs in a factory-fresh drive whose user swipes as the script says, logs in and attaches the module.
-  void PlugInAndAttach(const std::string& swipeScript) {
-    PlugIn(directory.Path() + "/state-" + swipeScript, {"--swipe-script", swipeScript, "--swipe-pace-ms", "0"});
+  void PlugInAndAttach(const std::string& swipeScript, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> options{"--swipe-script", swipeScript, "--swipe-pace-ms", "0"};
+    options.insert(options.end(), more.begin(), more.end());
+    PlugIn(directory.Path() + "/state-" + swipeScript, options);
     drives = std::make_unique<cObjectArray>();
     ASSERT_TRUE(cAZRODevice::Enumerate(drives.get()));
     drive = dynamic_cast<cAZRODevice*>(drives->GetAt(0));
@@ -140,6 +142,17 @@ TEST_F(FingerprintEndToEndTest, TheSameFingerTwiceIsFoundByTheDuplicateCheck) {
   ASSERT_EQ(PTIdentify(session, 0, 0, 0, 0, &found, 0, 0, nullptr, 0, 0), kPTOk);
   EXPECT_EQ(found, static_cast<std::int32_t>(slot));
   EXPECT_EQ(List().size(), 1u);
+}
+
+TEST_F(FingerprintEndToEndTest, ScriptedSensorStatusesReachTheStatusCallback) {
+  // Each swipe that counts comes after two unusable attempts (28, then 33 and 2).
+  PlugInAndAttach("new-finger", {"--swipe-statuses", "28,33,2,33,32,0"});
+  std::uint32_t slot = 0;
+  ASSERT_EQ(EnrollNewFinger(&slot), kPTOk);
+  const std::vector<std::uint32_t> expected = {12, 28, 33, 2, 33, 32, 0, 13, 28, 33, 2, 33, 32, 0,
+                                               14, 28, 33, 2, 33, 32, 0, 25};
+  EXPECT_EQ(recorder.statuses, expected);
+  EXPECT_EQ(List(), (std::vector<Listed>{{slot, {}}}));
 }
 
 TEST_F(FingerprintEndToEndTest, ScriptedSwipesThatFailTheEnrolment) {

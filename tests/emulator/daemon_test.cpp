@@ -196,6 +196,8 @@ TEST(DaemonTest, RefusesBadCommandLines) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
+  std::string thirtyThreeStatuses = "0";
+  for (int i = 0; i < 32; ++i) thirtyThreeStatuses += ",0";
   const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
       {"no drive", {}},
       {"drive name with a slash", with({"--drive", "../d"})},
@@ -213,6 +215,15 @@ TEST(DaemonTest, RefusesBadCommandLines) {
       {"swipe pace with a unit", with({"--drive", "d"}, {"--swipe-pace-ms", "15ms"})},
       {"empty swipe pace", with({"--drive", "d"}, {"--swipe-pace-ms", ""})},
       {"empty pass-phrase file name", with({"--drive", "d"}, {"--pass-phrase-file", ""})},
+      {"empty swipe statuses", with({"--drive", "d"}, {"--swipe-statuses", ""})},
+      {"swipe status not a number", with({"--drive", "d"}, {"--swipe-statuses", "28,x,0"})},
+      {"negative swipe status", with({"--drive", "d"}, {"--swipe-statuses", "-1,0"})},
+      {"swipe status past 33", with({"--drive", "d"}, {"--swipe-statuses", "28,34,0"})},
+      {"empty swipe status between commas", with({"--drive", "d"}, {"--swipe-statuses", "28,,0"})},
+      {"swipe statuses ending in a comma", with({"--drive", "d"}, {"--swipe-statuses", "33,32,0,"})},
+      {"swipe statuses with a blank", with({"--drive", "d"}, {"--swipe-statuses", "28, 0"})},
+      {"swipe statuses ending in a retry code", with({"--drive", "d"}, {"--swipe-statuses", "33,32,28"})},
+      {"more than 32 swipe statuses", with({"--drive", "d"}, {"--swipe-statuses", thirtyThreeStatuses})},
   };
   for (const auto& [name, args] : cases) {
     DaemonProcess daemon(args, dir.File("registry"), true);

@@ -1,6 +1,9 @@
 // The module channel through a software drive: chunks, polls, attaching and the session state.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
 #include "drive_module_fixture.h"
 
 namespace fingerprint_test {
@@ -14,6 +17,12 @@ class DriveChannelTest : public DriveModuleTest {
   }
   void Put(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(comm.PutChar(static_cast<std::uint8_t>(i)));
+  }
+  // A finger-list command written by hand: the module then has an answer frame to give.
+  void AskForTheFingerList() {
+    const std::uint8_t frame[] = {0x02, 0x00, 0x00, 0x07, 0x28, 0x04, 0x00, 0x00, 0x00, 0x0D, 0x10, 0x03, 0xFC, 0x6A};
+    for (std::uint8_t b : frame) ASSERT_TRUE(comm.PutChar(b));
+    ASSERT_TRUE(comm.Flush());
   }
 };
 
@@ -81,12 +90,41 @@ TEST_F(DriveChannelTest, ABabblingModuleCannotOverflowTheInputArea) {
   EXPECT_EQ(CountOf(0xAD), 11u);
 }
 
+TEST_F(DriveChannelTest, AReadGoesOnWhileTheModuleHasMorePendingButNotForever) {
+  Attached();
+  struct Case {
+    const char* what;
+    std::deque<std::uint16_t> answers;  // the first polls' answer codes, without data
+    bool frameWaiting;                  // the module has an answer frame to give after them
+    bool read;
+    std::size_t polls;
+  };
+  const Case cases[] = {
+      {"block complete ends the read", {6}, false, true, 1},
+      {"0x106: a second cycle follows and brings the frame", {0x106}, true, true, 2},
+      {"0x106 then an idle module: a whole second cycle", {0x106}, false, true, 1 + 39},
+      {"0x106 without end: given up after 32 cycles", std::deque<std::uint16_t>(1000, 0x106), false, false, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    comm.Purge(true, true);
+    if (c.frameWaiting) AskForTheFingerList();
+    Module().Knobs().faults.pollAnswers = c.answers;
+    requests.clear();
+    EXPECT_EQ(comm.ReadBlock(), c.read);
+    EXPECT_EQ(CountOf(0xAD), c.polls);
+    std::uint8_t byte = 0;
+    if (c.frameWaiting) {
+      ASSERT_TRUE(comm.GetChar(&byte));
+      EXPECT_EQ(byte, 0x02);
+      EXPECT_EQ(CountOf(0xAD), c.polls);  // the byte came with the read
+    }
+  }
+}
+
 TEST_F(DriveChannelTest, NullByteSkipsOneInputByte) {
   Attached();
-  // A finger-list command written by hand makes the module answer with a frame.
-  const std::uint8_t frame[] = {0x02, 0x00, 0x00, 0x07, 0x28, 0x04, 0x00, 0x00, 0x00, 0x0D, 0x10, 0x03, 0xFC, 0x6A};
-  for (std::uint8_t b : frame) ASSERT_TRUE(comm.PutChar(b));
-  ASSERT_TRUE(comm.Flush());
+  AskForTheFingerList();
   requests.clear();
   std::uint8_t start = 0;
   ASSERT_TRUE(comm.GetChar(&start));
@@ -112,6 +150,35 @@ TEST_F(DriveChannelTest, AttachWaitsForTheModule) {
     EXPECT_TRUE(comm.Attach(&drive->mCrypto));
     EXPECT_EQ(CountOf(0xAD), 2 * c.cycles);
     EXPECT_EQ(clock.Slept() - sleptBefore, 1200u * c.cycles);
+  }
+}
+
+TEST_F(DriveChannelTest, AttachFollowsTheModulesReadinessAnswers) {
+  struct Case {
+    std::vector<std::uint16_t> readiness;  // the second answer of each cycle, the one that decides
+    bool attached;
+  };
+  const Case cases[] = {
+      {{8, 19, 0}, true},
+      {{21}, false},
+      {{22}, false},
+      {{19, 8, 22}, false},
+      {{8, 0x106}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.readiness));
+    // The first answer of a cycle is not looked at: "ready" there must not end the wait.
+    std::deque<std::uint16_t> answers;
+    for (std::uint16_t code : c.readiness) answers.insert(answers.end(), {0, code});
+    Module().Knobs().faults.pollAnswers = answers;
+    requests.clear();
+    const std::uint64_t sleptBefore = clock.Slept();
+    EXPECT_EQ(comm.Attach(&drive->mCrypto), c.attached);
+    EXPECT_EQ(CountOf(0xAD), 2 * c.readiness.size());
+    EXPECT_EQ(clock.Slept() - sleptBefore, 1200u * c.readiness.size());
+    requests.clear();
+    EXPECT_EQ(comm.SetSessionState(10), c.attached);  // a failed attach leaves the channel detached
+    EXPECT_EQ(requests.size(), c.attached ? 1u : 0u);
   }
 }
 

@@ -218,5 +218,33 @@ TEST_F(LinkTransactionTest, EndlessResendRequestsGiveUpAfterTheRepairLimit) {
   EXPECT_EQ(FramesOfType(kFrameData), 1 + kLinkRepairLimit);
 }
 
+TEST_F(LinkTransactionTest, RepairsAreCountedOverOneTransactionQueriesIncluded) {
+  const Bytes query = azro::emulator::EncodeFrame(kFrameQuery, 0, Bytes{0, 1, 0, 2, 0, 3});
+  // Each transaction may need the whole allowance, however the repairs are spread out.
+  for (int transaction = 0; transaction < 2; ++transaction) {
+    SCOPED_TRACE(transaction);
+    Bytes damaged = Answer({});
+    damaged.back() ^= 0x01;
+    std::vector<Bytes> answers;
+    for (std::uint32_t i = 0; i < kLinkRepairLimit / 2; ++i) {
+      answers.insert(answers.end(), {query, EncodeFrameOfType(kFrameBusy), damaged});
+    }
+    answers.push_back(Answer({}));
+    AnswerInTurn(answers);
+    ASSERT_EQ(Transact(0, 0, kLinkKindRequest), 0);
+  }
+  // One more in a transaction, a query as much as a damaged frame, breaks the link.
+  Bytes damaged = Answer({});
+  damaged.back() ^= 0x01;
+  std::vector<Bytes> answers;
+  for (std::uint32_t i = 0; i < kLinkRepairLimit / 2; ++i) answers.insert(answers.end(), {query, damaged});
+  answers.insert(answers.end(), {query, Answer({})});
+  AnswerInTurn(answers);
+  port.frames.clear();
+  EXPECT_EQ(Transact(0, 0, kLinkKindRequest), kPTErrCommunication);
+  EXPECT_EQ(FramesOfType(kFrameQuery) + FramesOfType(kFrameResend), kLinkRepairLimit);
+  EXPECT_EQ(session->isOpen, 0u);
+}
+
 }  // namespace
 }  // namespace fingerprint_test

@@ -115,6 +115,52 @@ TEST_F(ModuleCommandsTest, UnusableSwipesAreRepeatedWithoutANewPrompt) {
   EXPECT_EQ(recorder.statuses, expected);
 }
 
+TEST_F(ModuleCommandsTest, ARetryCodeEndsAnAttemptAndTheStatusesAfterItAreTheNextAttempt) {
+  Knobs().swipes.push_back(Swipe{.finger = 4, .statuses = {28, 33, 2, 33, 32, 0}});
+  ScriptSwipes(4, 2);
+  const std::uint32_t before = clock.Milliseconds();
+  ASSERT_EQ(Enroll(), 0);
+  const std::vector<std::uint32_t> expected{12, 28, 33, 2, 33, 32, 0, 13, 33, 32, 0, 14, 33, 32, 0, 25};
+  EXPECT_EQ(recorder.statuses, expected);
+  // The user took three tries over the first swipe, each at a person's pace.
+  EXPECT_GE(clock.Milliseconds() - before, 5u * 1500);
+  std::uint32_t slot = 0;
+  ASSERT_EQ(PTStoreFinger(session, nullptr, &slot), 0);
+}
+
+TEST_F(ModuleCommandsTest, AnEnrolmentThatFailsLeavesNothingToStore) {
+  struct Case {
+    const char* what;
+    Swipe swipe;                 // every swipe of the second enrolment
+    std::uint32_t stopAt;        // the status at which the host stops the module; 99: never
+    std::uint32_t timeoutMs;
+    PTResult result;
+  };
+  const Case cases[] = {
+      {"images differ", Swipe{.finger = azro::emulator::kAnotherNewFingerEachSwipe}, 99, 120000, kPTErrImagesDiffer},
+      {"stopped by the host", Swipe{.finger = 8}, 13, 120000, kPTErrGeneral},
+      {"timed out", Swipe{.never = true}, 99, 5000, kPTErrEnrollTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t stored = List().size();
+    // A good enrolment, not stored; then another that does not end well.
+    ScriptSwipes(7);
+    ASSERT_EQ(Enroll(), 0);
+    for (int i = 0; i < 3; ++i) Knobs().swipes.push_back(c.swipe);
+    recorder.goOn = [&](std::uint32_t status) { return status != c.stopAt; };
+    EXPECT_EQ(Enroll(c.timeoutMs), c.result);
+    recorder.goOn = [](std::uint32_t) { return true; };
+    Knobs().swipes.clear();
+
+    std::uint32_t slot = 0;
+    EXPECT_EQ(PTStoreFinger(session, nullptr, &slot), kPTErrNotFound);
+    std::int32_t found = 0;
+    EXPECT_EQ(IdentifyLast(&found), kPTErrNotFound);
+    EXPECT_EQ(List().size(), stored);
+  }
+}
+
 TEST_F(ModuleCommandsTest, IdentifyFindsAFingerAlreadyStored) {
   std::uint32_t slot = 0;
   ASSERT_EQ(EnrollAndStore(7, &slot), 0);
@@ -212,8 +258,8 @@ TEST_F(ModuleCommandsTest, EnrolmentCanHandBackASlotAndATemplate) {
   std::uint8_t* templ = nullptr;
   ASSERT_EQ(PTEnroll(session, 3, 0, &templ, &slot, nullptr, 120000), 0);
   ASSERT_NE(templ, nullptr);
+  const Bytes record(templ, templ + 12);  // before the next command reuses the work buffer
   EXPECT_EQ(List().size(), 1u);
-  const Bytes record(templ, templ + 12);
 
   // The record stores the same finger again.
   PTTemplateRef ref{};

@@ -170,6 +170,25 @@ TEST_F(PTCommandsTest, StoreFingerRefusesOtherTemplateKinds) {
   EXPECT_TRUE(port.sent.empty());
 }
 
+TEST_F(PTCommandsTest, StoreFingerRefusesARecordSmallerThanItsSizeWord) {
+  ModuleAnswersOk({1, 0, 0, 0});
+  std::uint32_t slot = 0;
+  PTTemplateRef ref{};
+  ref.kind = kPTTemplateRecord;
+  for (std::uint8_t size : {0, 1, 3}) {
+    SCOPED_TRACE(static_cast<int>(size));
+    const Bytes record{size, 0, 0, 0, 0xEE};
+    ref.record = record.data();
+    EXPECT_EQ(PTStoreFinger(session, &ref, &slot), kPTErrInvalidParameter);
+  }
+  EXPECT_TRUE(port.sent.empty());
+  // The size word alone is the smallest record.
+  const Bytes record{4, 0, 0, 0, 0xEE};
+  ref.record = record.data();
+  ASSERT_EQ(PTStoreFinger(session, &ref, &slot), 0);
+  EXPECT_EQ(Request(), (Bytes{0, 0, 0x05, 0x02, 1, 0, 0, 0, 0x03, 0, 0, 0, 0x04, 0, 0, 0}));
+}
+
 TEST_F(PTCommandsTest, DeleteFingerRequest) {
   ModuleAnswersOk();
   ASSERT_EQ(PTDeleteFinger(session, 0x0A0B0C0D), 0);
