@@ -19,9 +19,6 @@
 
 namespace {
 
-// How long a stopping worker is given to end, before and after it is terminated.
-constexpr unsigned long workerStopWaitMs = 5000;
-
 // The code each session state goes out as.
 constexpr std::array<std::uint8_t, 4> sessionStateCodes { 0, 10, 12, 14 };
 
@@ -63,6 +60,10 @@ struct ListedFinger
     FingerRecord record;
 };
 
+// What a session answers once the fatal path was taken.
+const QMap<unsigned, FingerRecord> noFingers;
+const QMap<unsigned, AZROcryptUser *> noUsers;
+
 } // namespace
 
 AZROcryptDevice::AZROcryptDevice(cAZRODevice *device)
@@ -73,23 +74,25 @@ AZROcryptDevice::AZROcryptDevice(cAZRODevice *device)
 
 AZROcryptDevice::~AZROcryptDevice()
 {
-    stopWorker();
+    // The stuck worker may still be using the drive, the users and the pass phrase.
+    if (abandoned || !endWorker())
+        return;
     deleteUsers();
     wipeText(passPhrase);
     device->Release();
 }
 
-void AZROcryptDevice::claimDrive()
+bool AZROcryptDevice::claimDrive()
 {
-    if (onGuiThread())
-        stopWorker();
+    return !onGuiThread() || endWorker();
 }
 
 void AZROcryptDevice::setSessionState(int state)
 {
     if (state < 0 || state >= static_cast<int>(sessionStateCodes.size()))
         return;
-    claimDrive();
+    if (!claimDrive())
+        return;
     device->SetSessionState(sessionStateCodes[static_cast<std::size_t>(state)]);
 }
 
@@ -100,7 +103,8 @@ void AZROcryptDevice::setUnlockOnClose()
 
 int AZROcryptDevice::connectWithPassPhrase(const QString &passPhrase)
 {
-    claimDrive();
+    if (!claimDrive())
+        return AZROconnectFailure;
     QByteArray latin1 = passPhrase.toLatin1();
     const bool accepted = device->Authenticate(latin1.constData());
     wipeText(latin1);
@@ -123,19 +127,20 @@ int AZROcryptDevice::connectWithPassPhrase(const QString &passPhrase)
 
 const QMap<unsigned, FingerRecord> &AZROcryptDevice::fingerList()
 {
-    if (!fingersLoaded)
-        loadFingerList();
+    if (!fingersLoaded && !loadFingerList())
+        return noFingers;
     return fingers;
 }
 
-void AZROcryptDevice::loadFingerList()
+bool AZROcryptDevice::loadFingerList()
 {
-    claimDrive();
+    if (!claimDrive())
+        return false;
     std::uint8_t *list = nullptr;
     if (PTFingerList(tfmSession, &list) != kPTOk || !list) {
         qDebug("PTFingerList failed");
         failure();
-        return;
+        return false;
     }
 
     // The answer lies in the connection's work buffer, which the deletes below reuse.
@@ -153,10 +158,11 @@ void AZROcryptDevice::loadFingerList()
         if (!finger.empty) {
             fingers.insert(finger.slot, finger.record);
         } else if (!deleteFinger(finger.slot)) {
-            return;
+            return false;
         }
     }
     fingersLoaded = true;
+    return true;
 }
 
 bool AZROcryptDevice::deleteFinger(unsigned slot)
@@ -172,7 +178,8 @@ bool AZROcryptDevice::deleteFinger(unsigned slot)
 
 bool AZROcryptDevice::setFingerData(unsigned slot, const FingerRecord *record)
 {
-    claimDrive();
+    if (!claimDrive())
+        return false;
     if (!record)
         return deleteFinger(slot);
 
@@ -188,15 +195,10 @@ bool AZROcryptDevice::setFingerData(unsigned slot, const FingerRecord *record)
 const QMap<unsigned, AZROcryptUser *> &AZROcryptDevice::users()
 {
     deleteUsers();
-    const QMap<unsigned, FingerRecord> &records = fingerList();
-    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+    if (!fingersLoaded && !loadFingerList())
+        return noUsers;
+    for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
         const FingerRecord &record = it.value();
-        if (!isFingerIndex(record.fingerIndex())) {
-            qDebug().noquote() << QStringLiteral("finger index %1 of slot %2 ignored")
-                                          .arg(record.fingerIndex())
-                                          .arg(it.key());
-            continue;
-        }
         const auto userId = static_cast<unsigned>(record.userId());
         if (AZROcryptUser *user = userMap.value(userId))
             user->addFingerRecord(static_cast<int>(it.key()), record);
@@ -214,16 +216,20 @@ void AZROcryptDevice::deleteUsers()
 
 void AZROcryptDevice::startConnect(QObject *receiver, const QString &passPhrase)
 {
-    stopWorker();
+    if (!endWorker())
+        return;
     worker = new ConnectWorkerThread(receiver, this, passPhrase);
     worker->start();
 }
 
 bool AZROcryptDevice::startEnrollment(QObject *receiver)
 {
-    if (fingerList().size() >= moduleFingerCapacity)
+    if (!fingersLoaded && !loadFingerList())
         return false;
-    stopWorker();
+    if (fingers.size() >= moduleFingerCapacity)
+        return false;
+    if (!endWorker())
+        return false;
     worker = new EnrollmentWorkerThread(receiver, tfmSession);
     worker->start();
     return true;
@@ -231,8 +237,15 @@ bool AZROcryptDevice::startEnrollment(QObject *receiver)
 
 void AZROcryptDevice::stopWorker()
 {
+    endWorker();
+}
+
+bool AZROcryptDevice::endWorker()
+{
+    if (abandoned)
+        return false;
     if (!worker || stoppingWorker)
-        return;
+        return true;
     stoppingWorker = true;
     // Also when it has ended: taking its receiver lock orders its last post before the delete.
     worker->detachReceiver();
@@ -240,17 +253,20 @@ void AZROcryptDevice::stopWorker()
         if (!worker->wait(workerStopWaitMs)) {
             worker->terminate();
             if (!worker->wait(workerStopWaitMs)) {
-                // A thread that still runs is never deleted: its object is left behind.
+                // A thread that still runs is never deleted, nor anything it may be using: its
+                // object and this session are left behind.
                 worker = nullptr;
                 stoppingWorker = false;
+                abandoned = true;
                 failure();
-                return;
+                return false;
             }
         }
     }
     delete worker;
     worker = nullptr;
     stoppingWorker = false;
+    return true;
 }
 
 bool AZROcryptDevice::close()
@@ -259,8 +275,11 @@ bool AZROcryptDevice::close()
         return false;
     closed = true;
     // Whether or not the module connection is open yet: a login worker may still be using the
-    // session, which is deleted after closing.
-    stopWorker();
+    // session, which is deleted after closing. Nothing is sent past a worker that would not stop.
+    if (abandoned)
+        return true;
+    if (!endWorker())
+        return false;
     setSessionState(AZROsessionClosed);
     if (unlockOnClose)
         device->Unlock();

@@ -53,14 +53,16 @@ public:
     // failure, not a wrong pass phrase. Runs on the graphical thread or on this session's worker.
     int connectWithPassPhrase(const QString &passPhrase);
 
-    // Module slot to record; read from the module once, then served from the cache.
+    // Module slot to record; read from the module once, then served from the cache. Empty when
+    // the fatal path was taken.
     const QMap<unsigned, FingerRecord> &fingerList();
     // Writes the slot's record, or deletes the fingerprint when the record is null. True unless
     // the fatal path was taken.
     bool setFingerData(unsigned slot, const FingerRecord *record);
 
     // The users built from the cached records, by user id; a record naming a finger outside 0..9
-    // is left out. The session owns the users; every call deletes those of the previous call.
+    // still belongs to its user, outside his finger map. The session owns the users; every call
+    // deletes those of the previous call. Empty when the fatal path was taken.
     const QMap<unsigned, AZROcryptUser *> &users();
 
     void startConnect(QObject *receiver, const QString &passPhrase) override;
@@ -69,7 +71,12 @@ public:
     void stopWorker() override;
 
     // Ends the session on the drive (unlocking it when asked to); false when already closed.
+    // An abandoned session sends nothing.
     bool close();
+
+    // Left to a worker that could not be stopped: the session sends nothing more and releases
+    // nothing, not even itself (the process ends on the fatal path).
+    bool isAbandoned() const { return abandoned; }
 
     // The fatal path, once: closes and deletes the sessions of the drive list (this one among
     // them), alerts and ends the process. Met on this session's worker, it only marks the
@@ -82,15 +89,21 @@ public:
     cAZRODevice *device;
     // Owned by the drive object; null until a login succeeded.
     PTSession *tfmSession = nullptr;
+    // How long a stopping worker is given to end, before and after it is terminated.
+    unsigned long workerStopWaitMs = 5000;
     // 0 DES, 1 Triple DES: chosen in the assistant.
     int encryptionMode = 0;
     // Chosen in the assistant; wiped when the session goes.
     QString passPhrase;
 
 private:
+    // After the fatal path was taken (false) nothing of the session is touched any more: on the
+    // graphical thread it may have been deleted by then.
+
     // Before the graphical thread sends to the drive: no worker may be using it.
-    void claimDrive();
-    void loadFingerList();
+    bool claimDrive();
+    bool endWorker();
+    bool loadFingerList();
     bool deleteFinger(unsigned slot);
     void failure();
     void deleteUsers();
@@ -98,6 +111,7 @@ private:
     bool unlockOnClose = false;
     AZROcryptWorkerThread *worker = nullptr;
     bool closed = false;
+    bool abandoned = false;
     bool failureReported = false;
     std::atomic<bool> workerFailure { false };
     bool stoppingWorker = false; // the fatal path of a stuck worker closes this session again

@@ -2,6 +2,8 @@
 
 #include "app/azro_crypt_device.h"
 
+#include <algorithm>
+
 AZROcryptUser::AZROcryptUser(AZROcryptDevice *device)
     : device(device), date(QDate::currentDate())
 {
@@ -28,9 +30,11 @@ void AZROcryptUser::setName(const QString &newName)
 void AZROcryptUser::addFingerRecord(int slot, const FingerRecord &record)
 {
     userId = record.userId();
-    // The session hands over only records of fingers 0..9.
+    // A record naming no finger still holds a fingerprint of his on the module.
     if (isFingerIndex(record.fingerIndex()))
         fingers.insert(record.fingerIndex(), slot);
+    else if (!unmappedSlots.contains(slot))
+        unmappedSlots.insert(std::lower_bound(unmappedSlots.begin(), unmappedSlots.end(), slot), slot);
     date = record.date();
     rights = record.rights();
     name = record.name();
@@ -54,11 +58,13 @@ void AZROcryptUser::save(int fingerIndex)
     if (!saved) {
         for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
             const FingerRecord written = record(it.key());
-            device->setFingerData(static_cast<unsigned>(it.value()), &written);
+            if (!device->setFingerData(static_cast<unsigned>(it.value()), &written))
+                return;
         }
     } else if (fingers.contains(fingerIndex)) {
         const FingerRecord written = record(fingerIndex);
-        device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), &written);
+        if (!device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), &written))
+            return;
     }
     saved = true;
     device->fingerList();
@@ -77,13 +83,21 @@ bool AZROcryptUser::removeFinger(int fingerIndex)
 {
     if (!fingers.contains(fingerIndex))
         return false;
-    device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), nullptr);
+    // After a failure the session and its users may be gone.
+    if (!device->setFingerData(static_cast<unsigned>(fingers.value(fingerIndex)), nullptr))
+        return true;
     fingers.remove(fingerIndex);
     return true;
 }
 
 void AZROcryptUser::removeFromDevice()
 {
-    for (auto it = fingers.cbegin(); it != fingers.cend(); ++it)
-        device->setFingerData(static_cast<unsigned>(it.value()), nullptr);
+    for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
+        if (!device->setFingerData(static_cast<unsigned>(it.value()), nullptr))
+            return;
+    }
+    for (int slot : unmappedSlots) {
+        if (!device->setFingerData(static_cast<unsigned>(slot), nullptr))
+            return;
+    }
 }

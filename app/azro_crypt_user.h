@@ -6,6 +6,7 @@
 #include "app/finger_record.h"
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     int getUserId() const { return userId; }
     // Finger index (0..9) to module slot.
     const QMap<int, int> &getFingers() const { return fingers; }
+    // Slots of his records that name no finger 0..9, ascending.
+    const QList<int> &getUnmappedSlots() const { return unmappedSlots; }
 
     void setName(const QString &newName);
     // Takes one record into the user; the last record taken decides the shared fields.
@@ -36,7 +39,8 @@ public:
     bool addFinger(int fingerIndex, int slot);
     // Deletes one finger from the module and from the user; false when he lacks it.
     bool removeFinger(int fingerIndex);
-    // Deletes every finger of the user from the module; the user's own map stays as it was.
+    // Deletes every fingerprint of the user from the module, those outside his finger map last;
+    // the user's own map stays as it was.
     void removeFromDevice();
 
     // 0 read only, 1 read and write.
@@ -52,4 +56,5 @@ private:
     QDate date;
     int userId = 0;
     QMap<int, int> fingers;
+    QList<int> unmappedSlots;
 };

@@ -3,27 +3,16 @@
 #include "app/alert.h"
 #include "app/gui_thread.h"
 
-#include <QCoreApplication>
 #include <QObject>
 
 void CommunicationFailurePath::take(QString &text, QString &informativeText,
                                     const std::function<void()> &closeSessions)
 {
-    if (onGuiThread()) {
-        takeOnGuiThread(text, informativeText, closeSessions);
+    // A worker reports its failure by its event instead (AZROcryptDevice::communicationFailure).
+    if (!onGuiThread()) {
+        qWarning("fatal path requested off the graphical thread: ignored");
         return;
     }
-    QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, text, informativeText, closeSessions]() mutable {
-                takeOnGuiThread(text, informativeText, closeSessions);
-            },
-            Qt::QueuedConnection);
-}
-
-void CommunicationFailurePath::takeOnGuiThread(QString &text, QString &informativeText,
-                                               const std::function<void()> &closeSessions)
-{
     if (alreadyTaken)
         return;
     alreadyTaken = true;

@@ -15,14 +15,11 @@ public:
     // sessions are being closed, returns at once. A null text gets the default text; the quit
     // request is appended to the informative text (the caller's strings are changed).
     //
-    // Called on another thread, it shows nothing there: a copy of the texts and the closing are
-    // handed to the graphical thread, which takes the path from its event loop; the call returns.
+    // Called on another thread it does nothing at all: a worker reports a failure to its dialog by
+    // its event, and the dialog takes the path.
     void take(QString &text, QString &informativeText, const std::function<void()> &closeSessions);
 
 private:
-    void takeOnGuiThread(QString &text, QString &informativeText,
-                         const std::function<void()> &closeSessions);
-
     bool alreadyTaken = false; // graphical thread only
 };
 

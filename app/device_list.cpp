@@ -33,6 +33,10 @@ bool cleanDeviceList()
         if (result)
             result = session->close();
     }
-    qDeleteAll(sessions);
+    for (AZROcryptDevice *session : sessions) {
+        // A stuck worker may still be using an abandoned session: it stays until the process ends.
+        if (!session->isAbandoned())
+            delete session;
+    }
     return result;
 }

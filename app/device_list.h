@@ -12,6 +12,6 @@ extern QList<AZROcryptDevice *> deviceList;
 // The list is left as it was when the drives cannot be enumerated.
 QList<AZROcryptDevice *> *getDeviceList();
 
-// Closes the sessions in order until one close fails, then deletes them all and empties the
-// list; true when every close it made succeeded.
+// Closes the sessions in order until one close fails, then deletes them all (but those abandoned
+// to a stuck worker) and empties the list; true when every close it made succeeded.
 bool cleanDeviceList();

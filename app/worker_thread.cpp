@@ -1,7 +1,10 @@
 #include "app/worker_thread.h"
 
+#include "app/azro_events.h"
+
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <utility>
 
 AZROcryptWorkerThread::AZROcryptWorkerThread(QObject *receiver)
     : receiver(receiver)
@@ -22,8 +25,16 @@ bool AZROcryptWorkerThread::notifyStatus(unsigned long)
 
 void AZROcryptWorkerThread::detachReceiver()
 {
-    QMutexLocker locker(&receiverLock);
-    receiver = nullptr;
+    QObject *detached = nullptr;
+    {
+        QMutexLocker locker(&receiverLock);
+        detached = std::exchange(receiver, nullptr);
+    }
+    if (!detached)
+        return;
+    // Posted before the detach but not delivered yet: a cancelled dialog must not act on them.
+    for (int type = AZROeventStep; type <= AZROeventFormatFailed; ++type)
+        QCoreApplication::removePostedEvents(detached, type);
 }
 
 bool AZROcryptWorkerThread::post(std::unique_ptr<QEvent> event)

@@ -20,7 +20,8 @@ public:
     // The fingerprint module's status report; true asks the module to go on.
     virtual bool notifyStatus(unsigned long status);
 
-    // Graphical thread: no event of this worker reaches the receiver once this returns.
+    // Graphical thread: no event of this worker reaches the receiver once this returns, neither a
+    // later one nor one still waiting in the queue (the receiver's worker events are dropped).
     void detachReceiver();
 
 protected:

@@ -58,7 +58,12 @@ void selectFocusedField(QWidget *window)
 
 QString joinedPassPhrase(std::initializer_list<const QLineEdit *> fields)
 {
+    // One buffer of the full length from the start: a grown one would free pass-phrase bytes unwiped.
+    qsizetype length = 0;
+    for (const QLineEdit *field : fields)
+        length += field->text().size();
     QString joined;
+    joined.reserve(length);
     for (const QLineEdit *field : fields)
         joined += field->text();
     return joined;

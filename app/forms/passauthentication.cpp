@@ -54,7 +54,6 @@ PassAuthentication::PassAuthentication(QWidget *parent, const QString &name, boo
     PassAuthenticationLayout->setObjectName(QStringLiteral("PassAuthenticationLayout"));
     PassAuthenticationLayout->setContentsMargins(11, 11, 11, 11);
     PassAuthenticationLayout->setSpacing(6);
-    PassAuthenticationLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     layout5_2 = new QHBoxLayout();
     layout5_2->setObjectName(QStringLiteral("layout5_2"));
@@ -145,6 +144,12 @@ PassAuthentication::PassAuthentication(QWidget *parent, const QString &name, boo
 
     languageChange();
     sizeForm(this, QSize(404, 358));
+    // Fixed, and never below the designed size (a fixed-size layout would shrink it to its hint);
+    // tall enough for the wrapped texts at that width.
+    QSize fixed = size();
+    if (PassAuthenticationLayout->hasHeightForWidth())
+        fixed.setHeight(qMax(fixed.height(), PassAuthenticationLayout->totalHeightForWidth(fixed.width())));
+    setFixedSize(fixed);
 
     connect(CancelPushButton, &QPushButton::clicked, this, &PassAuthentication::reject);
     connect(ConfigurePushButton, &QPushButton::clicked, this, &PassAuthentication::accept);

@@ -1,5 +1,5 @@
 // The fatal path: one critical alert after every session is closed, then the process ends with a
-// failure status; taken once, and only on the graphical thread.
+// failure status; taken once, and only on the graphical thread (a worker reports by its event).
 #include "app/communication_failure.h"
 #include "scripted_platform.h"
 
@@ -16,7 +16,7 @@ private slots:
     void callerTextsAreKeptAndTheQuitRequestAppended();
     void sessionsAreClosedBeforeTheAlert();
     void takenOnceEvenFromTheClosingOfSessions();
-    void workerThreadShowsNothingAndHandsOver();
+    void workerThreadTakesNothing();
 };
 
 void CommunicationFailureTest::defaultTextsAlertAndExit()
@@ -93,29 +93,32 @@ void CommunicationFailureTest::takenOnceEvenFromTheClosingOfSessions()
     QCOMPARE(platform.exitStatuses.size(), 1);
 }
 
-void CommunicationFailureTest::workerThreadShowsNothingAndHandsOver()
+void CommunicationFailureTest::workerThreadTakesNothing()
 {
     ScriptedPlatform platform;
     CommunicationFailurePath path;
-    QThread *closingThread = nullptr;
-    bool callerTextUntouched = false;
+    bool closed = false;
+    bool textUntouched = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         QString text;
         QString informativeText = QStringLiteral("PTFingerList failed");
-        path.take(text, informativeText, [&] { closingThread = QThread::currentThread(); });
-        callerTextUntouched = text.isNull(); // the call came back, and nothing was shown from here
+        path.take(text, informativeText, [&] { closed = true; });
+        textUntouched = text.isNull() && informativeText == QStringLiteral("PTFingerList failed");
     }));
     worker->start();
     QVERIFY(worker->wait(5000));
-    QVERIFY(callerTextUntouched);
+    QVERIFY(textUntouched);
+    QTest::qWait(20);
+    QVERIFY(!closed);
     QVERIFY(platform.alerts.isEmpty());
     QVERIFY(platform.exitStatuses.isEmpty());
 
-    QTRY_COMPARE(platform.alerts.size(), 1);
-    QCOMPARE(platform.alertThreads.first(), QThread::currentThread());
-    QCOMPARE(closingThread, QThread::currentThread());
-    QCOMPARE(platform.alerts.first().informativeText,
-             QStringLiteral("PTFingerList failed Please quit this application, unplug and replug the Velmo AZRO drive. "));
+    // The path is still there for the graphical thread.
+    QString text;
+    QString informativeText;
+    path.take(text, informativeText, [&] { closed = true; });
+    QVERIFY(closed);
+    QCOMPARE(platform.alerts.size(), 1);
     QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
 }
 

@@ -1,6 +1,7 @@
 // The fatal path of the device session, against the software drive. The path is taken once per
 // process, so each case runs in a process of its own (one test per function).
 #include "app/azro_crypt_device.h"
+#include "app/azro_crypt_user.h"
 #include "app/communication_failure.h"
 #include "app/device_list.h"
 #include "app/forms/passauthentication.h"
@@ -39,6 +40,9 @@ class FatalPathTest : public QObject
 private slots:
     void failureWhileTheWorkerLoadsUsers();
     void unreadableFingerListOnTheGraphicalThread();
+    void listedSessionIsNotUsedAfterTheFatalPath_data();
+    void listedSessionIsNotUsedAfterTheFatalPath();
+    void stuckWorkerLeavesItsSessionAlone();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -89,6 +93,85 @@ void FatalPathTest::unreadableFingerListOnTheGraphicalThread()
     session.communicationFailure(text, informativeText);
     QCOMPARE(platform.alerts.size(), 1);
     QVERIFY(text.isNull());
+}
+
+void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath_data()
+{
+    QTest::addColumn<QString>("call");
+    for (const char *call : { "fingerList", "users", "startEnrollment", "userSave", "userRemoveFinger" })
+        QTest::newRow(call) << QString::fromLatin1(call);
+}
+
+// The path deletes the listed sessions: the call that met the failure must not touch its session
+// (or its users) afterwards, and hands back a harmless answer.
+void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath()
+{
+    QFETCH(QString, call);
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    {
+        PreparingLogin login;
+        const std::int64_t slot = login.storeFinger(5);
+        QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 3, 2, "20070315", "Anna")));
+    }
+    getDeviceList();
+    QCOMPARE(deviceList.size(), 1);
+    AZROcryptDevice *session = deviceList.first();
+    QCOMPARE(session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)),
+             int(AZROconnectOk));
+    const Bytes brokenList { 0, 0, 0x0D, 0x02, 3, 0, 0, 0 };
+    const Bytes refusedWrite { 0xFF, 0xFF, 0x0B, 0x02 };
+    const Bytes refusedDelete { 0xFF, 0xFF, 0x06, 0x02 };
+
+    if (call == QLatin1String("fingerList")) {
+        drive.knobs().faults.replaceNextAnswer = brokenList;
+        QVERIFY(session->fingerList().isEmpty());
+    } else if (call == QLatin1String("users")) {
+        drive.knobs().faults.replaceNextAnswer = brokenList;
+        QVERIFY(session->users().isEmpty());
+    } else if (call == QLatin1String("startEnrollment")) {
+        drive.knobs().faults.replaceNextAnswer = brokenList;
+        QObject receiver;
+        QVERIFY(!session->startEnrollment(&receiver));
+    } else {
+        AZROcryptUser *user = session->users().value(2);
+        QVERIFY(user);
+        if (call == QLatin1String("userSave")) {
+            user->setName(QStringLiteral("Bea"));
+            drive.knobs().faults.replaceNextAnswer = refusedWrite;
+            user->save(-1);
+        } else {
+            drive.knobs().faults.replaceNextAnswer = refusedDelete;
+            user->removeFinger(3);
+        }
+    }
+    checkFatalAlert(platform);
+    QVERIFY(deviceList.isEmpty());
+}
+
+void FatalPathTest::stuckWorkerLeavesItsSessionAlone()
+{
+    ScriptedPlatform platform;
+    // Never freed: the stuck worker sleeps on its clock until the process ends.
+    static SoftwareDrive *const drive = new SoftwareDrive;
+    getDeviceList();
+    QCOMPARE(deviceList.size(), 1);
+    AZROcryptDevice *session = deviceList.first();
+    session->workerStopWaitMs = 20;
+    session->setUnlockOnClose();
+    static QObject receiver;
+    drive->clock.holdFrom(drive->clock.now + 1);
+    session->startConnect(&receiver, QString::fromLatin1(azro::settings::kFactoryPassPhrase));
+    QTRY_VERIFY(drive->clock.isHeld());
+
+    // The worker neither ends nor lets itself be terminated.
+    QVERIFY(!session->close());
+    checkFatalAlert(platform);
+    QVERIFY(deviceList.isEmpty());
+    // Left alone, not deleted, and nothing more was sent for it.
+    QVERIFY(session->isAbandoned());
+    QVERIFY(!drive->drive->IsUnlocked());
+    QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
 }
 
 QTEST_MAIN(FatalPathTest)

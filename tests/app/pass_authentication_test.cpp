@@ -40,6 +40,9 @@ private slots:
     void unknownStepsAreIgnoredAndOtherFailuresRefuse();
     void cancelBeforeAnyLogin();
     void cancelDuringTheLoginStopsTheWorker();
+    void cancelDropsAResultAlreadyQueued_data();
+    void cancelDropsAResultAlreadyQueued();
+    void neverSmallerThanDesigned();
     void communicationFailureTakesTheFatalPathOnTheGraphicalThread();
     void returnKeyDoesNothing();
     void passPhraseIsNeverTraced();
@@ -270,6 +273,52 @@ void PassAuthenticationTest::cancelDuringTheLoginStopsTheWorker()
     // Whatever the worker would still have posted never reaches the dialog.
     QCoreApplication::processEvents();
     QCOMPARE(dialog.result(), 0);
+}
+
+void PassAuthenticationTest::cancelDropsAResultAlreadyQueued_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("value");
+    QTest::newRow("done") << int(AZROeventDone) << 0;
+    QTest::newRow("drive lost") << int(AZROeventConnectFailed) << int(AZROconnectFailure);
+    QTest::newRow("refused") << int(AZROeventConnectFailed) << int(AZROconnectRejected);
+}
+
+void PassAuthenticationTest::cancelDropsAResultAlreadyQueued()
+{
+    QFETCH(int, type);
+    QFETCH(int, value);
+    ScriptedPlatform platform;
+    PassAuthentication dialog;
+    ScriptedSession session;
+    session.script = { { AZROeventStep, AZROstepConnect }, { AZROeventType(type), value } };
+    const int result = runDialog(dialog, session, [&] {
+        typeText(passPhrase);
+        session.next();
+        QTRY_COMPARE(dialog.authenticationTextLabel->text(), QStringLiteral("Connecting to the AZRO..."));
+        // The result is queued for the dialog when the user cancels.
+        session.next();
+        session.awaitPost();
+        session.awaitPost();
+        dialog.reject();
+    });
+    QCOMPARE(result, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(session.failures, 0);
+    QVERIFY(platform.alerts.isEmpty());
+    QCOMPARE(dialog.authenticationTextLabel->text(), QStringLiteral("Connecting to the AZRO..."));
+}
+
+void PassAuthenticationTest::neverSmallerThanDesigned()
+{
+    PassAuthentication dialog(nullptr, QString(), false, topLevelDialogFlags);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.width() >= 404);
+    QVERIFY(dialog.height() >= 358);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.size(), dialog.minimumSize());
 }
 
 void PassAuthenticationTest::communicationFailureTakesTheFatalPathOnTheGraphicalThread()

@@ -20,14 +20,16 @@ struct ScriptedEvent
 class ScriptedLoginWorker final : public AZROcryptWorkerThread
 {
 public:
-    ScriptedLoginWorker(QObject *receiver, QList<ScriptedEvent> script, QSemaphore &gate)
-        : AZROcryptWorkerThread(receiver), script(std::move(script)), gate(gate)
+    ScriptedLoginWorker(QObject *receiver, QList<ScriptedEvent> script, QSemaphore &gate, QSemaphore &posted)
+        : AZROcryptWorkerThread(receiver), script(std::move(script)), gate(gate), posted(posted)
     {
     }
 
 protected:
     void run() override
     {
+        // Read before the posts: the session may delete this worker as soon as the last is out.
+        QSemaphore &postDone = posted;
         for (const ScriptedEvent &event : std::as_const(script)) {
             gate.acquire();
             if (stopRequested.loadAcquire())
@@ -43,6 +45,7 @@ protected:
                 post(std::make_unique<AZROdoneEvent>(event.value));
                 break;
             }
+            postDone.release();
         }
     }
 
@@ -52,6 +55,7 @@ public:
 private:
     QList<ScriptedEvent> script;
     QSemaphore &gate;
+    QSemaphore &posted;
 };
 
 class ScriptedSession final : public LoginSession
@@ -63,7 +67,7 @@ public:
     {
         stopWorker();
         passPhrases.append(passPhrase);
-        worker = std::make_unique<ScriptedLoginWorker>(receiver, script, gate);
+        worker = std::make_unique<ScriptedLoginWorker>(receiver, script, gate, posted);
         worker->start();
     }
 
@@ -88,6 +92,8 @@ public:
 
     // Lets the worker post its next scripted event.
     void next() { gate.release(); }
+    // Waits, without delivering anything, until the worker has posted one more event.
+    void awaitPost() { posted.acquire(); }
 
     QList<ScriptedEvent> script;
     QStringList passPhrases;
@@ -97,5 +103,6 @@ public:
 
 private:
     QSemaphore gate;
+    QSemaphore posted;
     std::unique_ptr<ScriptedLoginWorker> worker;
 };

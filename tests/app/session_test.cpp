@@ -60,6 +60,8 @@ private slots:
     void lostDriveOrModuleIsAFailure();
     void fingerListIsReadOnceAndEmptyEntriesDeleted();
     void untrustedRecordsStayInBounds();
+    void fingerprintsOutsideTheFingerMapStayWithTheirUser();
+    void removeFromDeviceDeletesEveryFingerInFingerOrder();
     void setFingerDataSendsTheRecordUpToItsName_data();
     void setFingerDataSendsTheRecordUpToItsName();
     void setFingerDataWithoutRecordDeletesTheFinger();
@@ -259,13 +261,78 @@ void SessionTest::untrustedRecordsStayInBounds()
     QCOMPARE(record.storedLength(), FingerRecord::capacity);
     QCOMPARE(record.name().size(), qsizetype(FingerRecord::capacity - FingerRecord::nameOffset));
 
-    // A record naming a finger outside 0..9 gives the user nothing.
+    // A record naming a finger outside 0..9 stays with its user, outside his finger map.
     const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.size(), 2);
+    QCOMPARE(users.keys(), (QList<unsigned> { 0, 7 }));
     const AZROcryptUser *user = users.value(7);
-    QVERIFY(user);
     QCOMPARE(user->getName(), QStringLiteral("Real"));
     QCOMPARE(user->getFingers(), (QMap<int, int> { { 9, int(goodSlot) } }));
+    QCOMPARE(user->getUnmappedSlots(), QList<int> { int(badFingerSlot) });
+}
+
+void SessionTest::fingerprintsOutsideTheFingerMapStayWithTheirUser()
+{
+    SoftwareDrive drive;
+    std::int64_t stored[4];
+    {
+        PreparingLogin login;
+        for (std::int64_t &slot : stored)
+            slot = login.storeFinger(std::uint32_t(300 + (&slot - stored)));
+        QVERIFY(login.setData(std::uint32_t(stored[0]), recordBytes(1, 0, 0, "20070315", "Anna")));
+        QVERIFY(login.setData(std::uint32_t(stored[1]), recordBytes(1, 200, 1, "20070315", "Ghost")));
+        QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 3, 2, "20070315", "Bo")));
+        QVERIFY(login.setData(std::uint32_t(stored[3]), recordBytes(1, 10, 2, "20070315", "Bo")));
+    }
+    AZROcryptDevice *session = factorySession();
+    QVERIFY(session);
+
+    // A user whose only record names no finger still holds his id.
+    AZROcryptUser newUser(session);
+    QCOMPARE(newUser.getUserId(), 3);
+
+    const auto deleted = drive.recordDeletions();
+    AZROcryptUser *ghost = session->users().value(1);
+    QVERIFY(ghost && ghost->getFingers().isEmpty());
+    ghost->removeFromDevice();
+    QCOMPARE(*deleted, std::vector<std::uint32_t> { std::uint32_t(stored[1]) });
+
+    AZROcryptUser *bo = session->users().value(2);
+    QVERIFY(bo);
+    bo->removeFromDevice();
+    QCOMPARE(*deleted, (std::vector<std::uint32_t> { std::uint32_t(stored[1]), std::uint32_t(stored[2]),
+                                                     std::uint32_t(stored[3]) }));
+    QCOMPARE(drive.storedFingers().size(), std::size_t(1));
+    QCOMPARE(session->users().keys(), QList<unsigned> { 0 });
+}
+
+void SessionTest::removeFromDeviceDeletesEveryFingerInFingerOrder()
+{
+    SoftwareDrive drive;
+    std::int64_t stored[3];
+    {
+        PreparingLogin login;
+        for (std::int64_t &slot : stored)
+            slot = login.storeFinger(std::uint32_t(400 + (&slot - stored)));
+        // Finger order is not slot order.
+        QVERIFY(login.setData(std::uint32_t(stored[0]), recordBytes(1, 8, 4, "20070315", "Cy")));
+        QVERIFY(login.setData(std::uint32_t(stored[1]), recordBytes(1, 2, 4, "20070315", "Cy")));
+        QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 5, 6, "20070315", "Di")));
+    }
+    AZROcryptDevice *session = factorySession();
+    QVERIFY(session);
+    AZROcryptUser *user = session->users().value(4);
+    QVERIFY(user);
+    const QMap<int, int> fingers = user->getFingers();
+    QCOMPARE(fingers, (QMap<int, int> { { 2, int(stored[1]) }, { 8, int(stored[0]) } }));
+
+    const auto deleted = drive.recordDeletions();
+    user->removeFromDevice();
+    QCOMPARE(*deleted, (std::vector<std::uint32_t> { std::uint32_t(stored[1]), std::uint32_t(stored[0]) }));
+    // The user's own map is as it was; the other user's fingerprint stays.
+    QCOMPARE(user->getFingers(), fingers);
+    QCOMPARE(drive.storedFingers().size(), std::size_t(1));
+    QVERIFY(drive.stored(std::uint32_t(stored[2])));
+    QCOMPARE(session->fingerList().keys(), QList<unsigned> { unsigned(stored[2]) });
 }
 
 void SessionTest::setFingerDataSendsTheRecordUpToItsName_data()

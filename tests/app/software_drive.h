@@ -16,6 +16,7 @@
 
 #include <azro/drive_settings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,37 @@ public:
             if (*stage == 0 && *module().Store().Area(3) != unstamped)
                 *stage = 1;
             return answer;
+        });
+    }
+
+    // From now on, the slots whose fingerprints the module deletes, in the order deleted.
+    std::shared_ptr<std::vector<std::uint32_t>> recordDeletions()
+    {
+        auto deleted = std::make_shared<std::vector<std::uint32_t>>();
+        firmware->Session().SetModuleRequestHandler([this, deleted](std::span<const std::uint8_t> request) {
+            const std::vector<azro::emulator::StoredFinger> before = storedFingers();
+            auto answer = module().Handle(request);
+            for (const auto &finger : before)
+                if (!stored(finger.slot))
+                    deleted->push_back(finger.slot);
+            return answer;
+        });
+        return deleted;
+    }
+
+    // The module's next answer to an identify command is replaced by that status.
+    void failNextIdentify(std::int16_t status)
+    {
+        firmware->Session().SetModuleRequestHandler([this, status](std::span<const std::uint8_t> request) {
+            // A host write carrying an identify command: class 0, command 0x20A, status 0.
+            constexpr std::uint8_t identifyHeader[] { 0, 0, 0x0A, 0x02 };
+            if (std::search(request.begin(), request.end(), std::begin(identifyHeader), std::end(identifyHeader))
+                != request.end()) {
+                const auto bits = static_cast<std::uint16_t>(status);
+                knobs().faults.replaceNextAnswer = std::vector<std::uint8_t> {
+                    std::uint8_t(bits & 0xFF), std::uint8_t(bits >> 8), 0x0A, 0x02 };
+            }
+            return module().Handle(request);
         });
     }
 

@@ -1,6 +1,7 @@
 // Workers and their events: the type numbers, delivery in order on the graphical thread, and no
 // event reaching a receiver that was detached or destroyed.
 #include "app/azro_events.h"
+#include "app/login_session.h"
 #include "app/worker_thread.h"
 
 #include <QAtomicInt>
@@ -29,12 +30,17 @@ class Receiver : public QObject
 public:
     QList<int> steps;
     QList<QThread *> threads;
+    QList<int> others; // types of the other events at or above QEvent::User
 
     bool event(QEvent *e) override
     {
         if (e->type() == AZROstepEvent::eventType) {
             steps.append(static_cast<AZROstepEvent *>(e)->value);
             threads.append(QThread::currentThread());
+            return true;
+        }
+        if (e->type() >= QEvent::User) {
+            others.append(int(e->type()));
             return true;
         }
         return QObject::event(e);
@@ -83,6 +89,7 @@ private slots:
     void eventsArriveInOrderOnTheGraphicalThread();
     void eventsAfterDetachAreDroppedAndDeleted();
     void detachWhileTheWorkerPosts();
+    void eventsQueuedBeforeTheDetachAreDropped();
     void receiverDestroyedWhileTheWorkerPosts();
     void baseAnswersGoOn();
 };
@@ -180,8 +187,29 @@ void WorkerEventsTest::detachWhileTheWorkerPosts()
     QVERIFY(worker.wait(5000));
     QCOMPARE(worker.posted.loadRelaxed(), postedAtDetach);
     QVERIFY(worker.dropped.loadRelaxed() > 0);
+    QVERIFY(postedAtDetach > 0);
+    // Neither those posted after the detach nor those still queued at it arrive.
     QCoreApplication::processEvents();
-    QCOMPARE(receiver.steps.size(), postedAtDetach);
+    QVERIFY(receiver.steps.isEmpty());
+}
+
+void WorkerEventsTest::eventsQueuedBeforeTheDetachAreDropped()
+{
+    Receiver receiver;
+    ScriptedWorker worker(&receiver, [](ScriptedWorker &self) {
+        self.postStep(1);
+        self.post(std::make_unique<AZROdoneEvent>(0));
+        self.post(std::make_unique<AZROconnectFailedEvent>(AZROconnectFailure));
+    });
+    worker.start();
+    QVERIFY(worker.wait(5000));
+    // Not the worker's: stays.
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+
+    worker.detachReceiver();
+    QCoreApplication::processEvents();
+    QVERIFY(receiver.steps.isEmpty());
+    QCOMPARE(receiver.others, QList<int> { QEvent::User });
 }
 
 void WorkerEventsTest::receiverDestroyedWhileTheWorkerPosts()

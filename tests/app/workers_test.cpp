@@ -60,6 +60,7 @@ private slots:
     void enrolmentOutcomes();
     void failureCodesOfTheModuleResults_data();
     void failureCodesOfTheModuleResults();
+    void identifyNotFoundLeadsToTheStore();
     void detachedWorkerAbortsTheEnrolment();
     void deletedWorkerIsNoLongerCalledBack();
     void startEnrollmentRefusesAFullModule();
@@ -226,6 +227,21 @@ void WorkersTest::failureCodesOfTheModuleResults()
     QFETCH(int, result);
     QFETCH(int, code);
     QCOMPARE(int(store ? storeFailure(result) : enrollFailure(result)), code);
+}
+
+void WorkersTest::identifyNotFoundLeadsToTheStore()
+{
+    SoftwareDrive drive;
+    AZROcryptDevice *session = driveSession();
+    QVERIFY(session);
+    drive.failNextIdentify(std::int16_t(kPTErrNotFound));
+    EventLog log;
+    {
+        EnrollmentWorkerThread worker(&log, session->tfmSession);
+        runToEnd(worker);
+    }
+    QCOMPARE(drive.storedFingers().size(), std::size_t(1));
+    QCOMPARE(log.results(), (QList<Entry> { { AZROeventEnrolled, qint64(drive.storedFingers().front().slot) } }));
 }
 
 void WorkersTest::detachedWorkerAbortsTheEnrolment()
