@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Builds the configuration tool and the software drive, plugs in the drive and runs the tool against it.
-# The tool cannot initialise a drive yet, so a drive fresh from the factory is set up as initialised with the
-# pass phrase kept in $AZRO_DRIVE_HOME/pass-phrase (made at random on the first run): type it in the tool.
+# The tool cannot initialise a drive yet: for a drive fresh from the factory this script asks for the pass phrase
+# to set it up with (24 characters, as the tool takes it) and hands it to the drive through a pipe; it keeps it
+# nowhere. The drive itself keeps only the keys derived from it.
 set -euo pipefail
 source "$(dirname "$0")/drive-home.sh" azro-drive-emulator azrocryptdriveqt
 
-pass_phrase_file=$drive_home/pass-phrase
-if [ ! -s "$pass_phrase_file" ]; then
-  pass_phrase=
-  while [ ${#pass_phrase} -lt 24 ]; do
-    pass_phrase+=$(LC_ALL=C tr -dc 'A-Za-z0-9' < <(head -c 256 /dev/urandom))
-  done
-  (umask 077 && printf '%s\n' "${pass_phrase:0:24}" > "$pass_phrase_file")
-  unset pass_phrase
+preset=()
+if [ ! -e "$drive_home/drive0.state" ]; then
+  read -rsp "Pass phrase for the new drive (24 characters): " pass_phrase; echo
+  read -rsp "The same again: " again; echo
+  if [ "$pass_phrase" != "$again" ] || [ ${#pass_phrase} -ne 24 ]; then
+    echo "The two entries differ or do not hold 24 characters." >&2
+    exit 1
+  fi
+  unset again
+  preset=(--pass-phrase-file /dev/stdin)
 fi
-echo "The drive's pass phrase is in $pass_phrase_file"
 
 registry=$(mktemp -d)
-"$emulator" --registry "$registry" "${drive_options[@]}" --pass-phrase-file "$pass_phrase_file" > "$registry/.out" &
+if ((${#preset[@]})); then
+  printf '%s' "$pass_phrase" | "$emulator" --registry "$registry" "${drive_options[@]}" "${preset[@]}" \
+    > "$registry/.out" &
+  unset pass_phrase
+else
+  "$emulator" --registry "$registry" "${drive_options[@]}" > "$registry/.out" < /dev/null &
+fi
 daemon=$!
 trap 'kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null; rm -rf "$registry"' EXIT
 for _ in $(seq 100); do
