@@ -13,6 +13,7 @@
 #include "platform/drive_host.h"
 #include "platform/registry.h"
 #include "platform/user_client.h"
+#include "temp_directory.h"
 
 namespace azro::testing {
 
@@ -27,7 +28,7 @@ class DaemonDriveTest : public ::testing::Test {
 
   void TearDown() override {
     if (daemon) {
-      EXPECT_TRUE(daemon->Stop());
+      EXPECT_EQ(daemon->Stop(), 0);
     }
     ::unsetenv("AZRO_DRIVE_REGISTRY");
     EXPECT_EQ(platform::registry::LiveHandles(), 0u);
@@ -41,12 +42,12 @@ class DaemonDriveTest : public ::testing::Test {
                                        "--data-blocks", "2048"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     daemon = std::make_unique<DaemonProcess>(AZRO_DRIVE_EMULATOR, arguments);
-    ASSERT_TRUE(daemon->Ready()) << "the daemon did not report ready";
+    ASSERT_EQ(daemon->FirstLine(), "ready\n") << "the daemon did not report ready";
   }
 
   // Unplugs the drive: the daemon stops and withdraws its record.
   void Unplug() {
-    ASSERT_TRUE(daemon->Stop());
+    ASSERT_EQ(daemon->Stop(), 0);
     daemon.reset();
   }
 

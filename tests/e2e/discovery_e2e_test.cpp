@@ -64,7 +64,7 @@ TEST_F(DiscoveryEndToEndTest, FactoryDriveIsFoundAndShowsItsConfigurationDisk) {
 }
 
 TEST_F(DiscoveryEndToEndTest, AStoppedDaemonLeavesNoDrive) {
-  ASSERT_TRUE(daemon->Stop());
+  ASSERT_EQ(daemon->Stop(), 0);
   daemon.reset();
   cObjectArray disks;
   EXPECT_FALSE(cDiskDevice::Enumerate(&disks));

@@ -177,7 +177,7 @@ TEST_F(FingerprintEndToEndTest, ScriptedSwipesThatFailTheEnrolment) {
     EXPECT_EQ(PTStoreFinger(session, nullptr, &slot), kPTErrNotFound);  // nothing to store
     EXPECT_TRUE(List().empty());
     drives.reset();
-    ASSERT_TRUE(daemon->Stop());
+    ASSERT_EQ(daemon->Stop(), 0);
     daemon.reset();
   }
 }

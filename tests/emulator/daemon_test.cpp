@@ -1,95 +1,32 @@
 // The real daemon: it publishes its drive, serves it over the socket and withdraws it on SIGTERM.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "daemon_process.h"
 #include "drive_test_client.h"
 #include "registry_record.h"
-#include "temp_dir.h"
-
-extern char** environ;
+#include "temp_directory.h"
 
 namespace azro::emulator {
 namespace {
 
 using namespace testing;
+using azro::testing::DaemonProcess;
+using azro::testing::TempDirectory;
 
-// Runs the daemon with its stdout on a pipe; kills it if the test ends early. A quiet daemon's complaints
-// (expected ones) go to /dev/null.
-class DaemonProcess {
- public:
-  DaemonProcess(std::vector<std::string> args, const std::string& registry, bool quiet = false) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    args.insert(args.begin(), AZRO_DRIVE_EMULATOR_PATH);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"AZRO_DRIVE_REGISTRY=" + registry};
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string_view(*e).rfind("AZRO_DRIVE_REGISTRY=", 0) != 0) env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    if (::posix_spawn(&mPid, AZRO_DRIVE_EMULATOR_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) mPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    mStdout = pipeFds[0];
-  }
-  ~DaemonProcess() {
-    if (mPid > 0) {
-      ::kill(mPid, SIGKILL);
-      ::waitpid(mPid, nullptr, 0);
-    }
-    if (mStdout >= 0) ::close(mStdout);
-  }
-
-  // Everything the daemon printed until its first line ends, waiting at most 10 seconds.
-  std::string FirstLine() {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd watched{mStdout, POLLIN, 0};
-      if (::poll(&watched, 1, 100) <= 0) continue;
-      char chunk[256];
-      ssize_t n = ::read(mStdout, chunk, sizeof chunk);
-      if (n <= 0) break;
-      text.append(chunk, static_cast<std::size_t>(n));
-    }
-    return text;
-  }
-
-  // Sends SIGTERM and returns the exit status, or -1.
-  int Terminate() {
-    ::kill(mPid, SIGTERM);
-    int status = 0;
-    ::waitpid(mPid, &status, 0);
-    mPid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t mPid = -1;
-  int mStdout = -1;
-};
+// Runs the daemon with the given registry directory in its environment.
+DaemonProcess StartDaemon(const std::vector<std::string>& args, const std::string& registry,
+                          DaemonProcess::Errors errors = DaemonProcess::Errors::Shown) {
+  return DaemonProcess(AZRO_DRIVE_EMULATOR_PATH, args, {"AZRO_DRIVE_REGISTRY=" + registry}, errors);
+}
 
 // A connected socket that gives up reading after 5 seconds, so a silent daemon fails the test instead of hanging it.
 int ConnectTo(const std::string& path) {
@@ -120,13 +57,13 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
-  TempDir dir;
+  TempDirectory dir;
   const std::string registry = dir.File("registry");
-  DaemonProcess daemon({"--socket-dir", dir.File("sockets"), "--drive", "first", "--state", dir.File("first.state"),
-                        "--data-image", dir.File("first.img"), "--data-blocks", "128", "--serial", "SN-0042",
-                        "--drive", "second", "--state", dir.File("second.state"), "--data-image",
-                        dir.File("second.img"), "--data-blocks", "64", "--guid", "-5"},
-                       registry);
+  DaemonProcess daemon = StartDaemon(
+      {"--socket-dir", dir.File("sockets"), "--drive", "first", "--state", dir.File("first.state"), "--data-image",
+       dir.File("first.img"), "--data-blocks", "128", "--serial", "SN-0042", "--drive", "second", "--state",
+       dir.File("second.state"), "--data-image", dir.File("second.img"), "--data-blocks", "64", "--guid", "-5"},
+      registry);
   ASSERT_EQ(daemon.FirstLine(), "ready\n");
 
   const std::string recordPath = registry + "/first.drive";
@@ -172,7 +109,7 @@ TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
   EXPECT_EQ(CallOver(fd, {wire::Selector::Close, {}}).code, -1);
   ::close(fd);
 
-  EXPECT_EQ(daemon.Terminate(), 0);
+  EXPECT_EQ(daemon.Stop(), 0);
   EXPECT_FALSE(std::filesystem::exists(recordPath));
   EXPECT_FALSE(std::filesystem::exists(registry + "/second.drive"));
   EXPECT_FALSE(std::filesystem::exists(record->socketPath));
@@ -180,16 +117,17 @@ TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
 }
 
 TEST(DaemonTest, RefusesToStartWithoutARegistry) {
-  TempDir dir;
-  DaemonProcess daemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"), "--serial", "1"},
-                       "", true);
+  TempDirectory dir;
+  DaemonProcess daemon =
+      StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"), "--serial", "1"}, "",
+                  DaemonProcess::Errors::Discarded);
   EXPECT_EQ(daemon.FirstLine(), "");
-  EXPECT_EQ(daemon.Terminate(), 2);
+  EXPECT_EQ(daemon.Stop(), 2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("i")));
 }
 
 TEST(DaemonTest, RefusesBadCommandLines) {
-  TempDir dir;
+  TempDirectory dir;
   const std::vector<std::string> drive = {"--state", dir.File("s"), "--data-image", dir.File("i"), "--serial", "1"};
   auto with = [&](std::vector<std::string> head, std::vector<std::string> tail = {}) {
     head.insert(head.end(), drive.begin(), drive.end());
@@ -226,16 +164,16 @@ TEST(DaemonTest, RefusesBadCommandLines) {
       {"more than 32 swipe statuses", with({"--drive", "d"}, {"--swipe-statuses", thirtyThreeStatuses})},
   };
   for (const auto& [name, args] : cases) {
-    DaemonProcess daemon(args, dir.File("registry"), true);
+    DaemonProcess daemon = StartDaemon(args, dir.File("registry"), DaemonProcess::Errors::Discarded);
     EXPECT_EQ(daemon.FirstLine(), "") << name;
-    EXPECT_EQ(daemon.Terminate(), 2) << name;
+    EXPECT_EQ(daemon.Stop(), 2) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("registry")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("i")));
 }
 
 TEST(DaemonTest, RefusesAPassPhraseFileItCannotUse) {
-  TempDir dir;
+  TempDirectory dir;
   const struct {
     const char* name;
     std::optional<std::string> content;  // none: no such file
@@ -249,11 +187,11 @@ TEST(DaemonTest, RefusesAPassPhraseFileItCannotUse) {
     const std::string file = dir.File("pass-phrase");
     std::filesystem::remove(file);
     if (content) std::ofstream(file, std::ios::binary) << *content;
-    DaemonProcess daemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"),
-                          "--pass-phrase-file", file},
-                         dir.File("registry"), true);
+    DaemonProcess daemon = StartDaemon(
+        {"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"), "--pass-phrase-file", file},
+        dir.File("registry"), DaemonProcess::Errors::Discarded);
     EXPECT_EQ(daemon.FirstLine(), "") << name;
-    EXPECT_EQ(daemon.Terminate(), 1) << name;
+    EXPECT_EQ(daemon.Stop(), 1) << name;
     EXPECT_FALSE(std::filesystem::exists(dir.File("s"))) << name;
   }
 }

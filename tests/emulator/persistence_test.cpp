@@ -11,7 +11,7 @@
 #include "data_disk.h"
 #include "drive_test_client.h"
 #include "state_store.h"
-#include "temp_dir.h"
+#include "temp_directory.h"
 
 namespace azro::emulator {
 namespace {
@@ -59,7 +59,7 @@ class PersistenceTest : public ::testing::Test {
     return options;
   }
 
-  TempDir mDir;
+  azro::testing::TempDirectory mDir;
 };
 
 std::vector<std::uint8_t> Pattern(std::uint8_t seed, std::size_t size = 512) {

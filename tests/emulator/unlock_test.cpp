@@ -4,7 +4,7 @@
 #include <string>
 
 #include "drive_test_client.h"
-#include "temp_dir.h"
+#include "temp_directory.h"
 
 namespace azro::emulator {
 namespace {
@@ -53,7 +53,7 @@ class UnlockTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(sector.data()));
   }
 
-  TempDir mDir;
+  azro::testing::TempDirectory mDir;
   int mResets = 0;
 };
 

@@ -1,4 +1,4 @@
-// The software-drive daemon run as a child process for end-to-end tests.
+// The software-drive daemon run as a child process, with its stdout on a pipe.
 #pragma once
 
 #include <string>
@@ -9,34 +9,25 @@ namespace azro::testing {
 
 class DaemonProcess {
  public:
-  // Starts the executable with the arguments and waits (bounded) until it prints "ready".
-  DaemonProcess(const std::string& executable, const std::vector<std::string>& arguments, int readyTimeoutMs = 10000);
-  // Stops the daemon: SIGTERM, a bounded wait, then SIGKILL.
+  enum class Errors { Shown, Discarded };  // where the child's stderr goes; Discarded for expected complaints
+
+  // Starts the executable with the arguments. Each "NAME=value" in environment replaces NAME from this
+  // process's environment.
+  DaemonProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {}, Errors errors = Errors::Shown);
+  // Stops the daemon if it still runs.
   ~DaemonProcess();
   DaemonProcess(const DaemonProcess&) = delete;
   DaemonProcess& operator=(const DaemonProcess&) = delete;
 
-  bool Ready() const { return mReady; }
-  // Stops the daemon and reports whether it ended by itself with status 0.
-  bool Stop();
+  // Everything the daemon printed until its first line ends, waiting at most 10 seconds.
+  std::string FirstLine();
+  // SIGTERM, a bounded wait, then SIGKILL. Returns the exit status, or -1 when it did not end by itself.
+  int Stop();
 
  private:
   pid_t mPid = -1;
   int mOutput = -1;
-  bool mReady = false;
-};
-
-// A fresh directory under /tmp, removed with everything in it when this goes.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::string& Path() const { return mPath; }
-
- private:
-  std::string mPath;
 };
 
 }  // namespace azro::testing
