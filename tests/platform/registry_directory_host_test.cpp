@@ -10,6 +10,7 @@
 
 #include "platform/drive_host.h"
 #include "platform/registry_directory_host.h"
+#include "temp_directory.h"
 
 namespace azro::platform {
 namespace {
@@ -18,14 +19,9 @@ namespace fs = std::filesystem;
 
 class RegistryDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/azro-registry-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    mDirectory = pattern;
-  }
+  void SetUp() override { ASSERT_FALSE(mTemporary.Path().empty()); }
   void TearDown() override {
     if (mListener >= 0) ::close(mListener);
-    fs::remove_all(mDirectory);
   }
 
   void WriteFile(const std::string& name, const std::string& text) {
@@ -53,7 +49,8 @@ class RegistryDirectoryTest : public ::testing::Test {
     return path;
   }
 
-  fs::path mDirectory;
+  testing::TempDirectory mTemporary;
+  fs::path mDirectory{mTemporary.Path()};
   int mListener = -1;
 };
 
