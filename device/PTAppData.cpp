@@ -15,11 +15,7 @@ PTResult PTWriteAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_
     PTPutU16(lBufferPt + 6, 0);
     PTPutU16(lBufferPt + 8, aLength);
     PTPutU16(lBufferPt + 10, 0);
-    std::uint32_t lAnnounced = 0;
-    std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdWriteAppData, aLength + 12u, &lAnnounced, &lReceived);
-    if (lResult != kPTOk) return lResult;
-    return lReceived < lAnnounced ? kPTErrBadAnswer : kPTOk;
+    return PTExchange(aSessionPt, kPTCmdWriteAppData, aLength + 12u, 0);
 }
 
 PTResult PTReadAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_t* aLengthPt, std::uint8_t** aDataPtPt)
@@ -29,11 +25,9 @@ PTResult PTReadAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_t
     PTPutU32(lBufferPt, 0);
     PTPutU16(lBufferPt + 4, aArea);
     PTPutU16(lBufferPt + 6, 0);
-    std::uint32_t lAnnounced = 0;
     std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdReadAppData, 8, &lAnnounced, &lReceived);
+    const PTResult lResult = PTExchange(aSessionPt, kPTCmdReadAppData, 8, 8, &lReceived);
     if (lResult != kPTOk) return lResult;
-    if (lReceived < lAnnounced || lReceived < 8) return kPTErrBadAnswer;
     const std::uint16_t lLength = PTGetU16(lBufferPt + 4);
     if (lLength > lReceived - 8) return kPTErrBadAnswer;
     *aLengthPt = lLength;

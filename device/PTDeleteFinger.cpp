@@ -8,9 +8,5 @@ PTResult PTDeleteFinger(PTSession* aSessionPt, std::uint32_t aSlot)
     PTPutU32(lBufferPt, 0);
     PTPutU32(lBufferPt + 4, aSlot);
     PTPutU16(lBufferPt + 8, 0);
-    std::uint32_t lAnnounced = 0;
-    std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdDeleteFinger, 10, &lAnnounced, &lReceived);
-    if (lResult != kPTOk) return lResult;
-    return lReceived < lAnnounced ? kPTErrBadAnswer : kPTOk;
+    return PTExchange(aSessionPt, kPTCmdDeleteFinger, 10, 0);
 }

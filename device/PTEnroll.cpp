@@ -28,11 +28,9 @@ PTResult PTEnroll(PTSession* aSessionPt, std::uint8_t aPurpose, std::uint32_t /*
         PTMemCopy(lBufferPt + 16, aInputPt->data, aInputPt->length);
         lLength = aInputPt->length + 16;
     }
-    std::uint32_t lAnnounced = 0;
     std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdEnroll, lLength, &lAnnounced, &lReceived);
+    const PTResult lResult = PTExchange(aSessionPt, kPTCmdEnroll, lLength, 0, &lReceived);
     if (lResult != kPTOk) return lResult;
-    if (lReceived < lAnnounced) return kPTErrBadAnswer;
     // The slot field is there whenever an output is asked for; the template follows it.
     if ((aSlotPt != nullptr || aTemplatePtPt != nullptr) && lReceived < 8) return kPTErrBadAnswer;
     if (aSlotPt != nullptr) *aSlotPt = PTGetU32(lBufferPt + 4);

@@ -28,11 +28,9 @@ PTResult PTFingerList(PTSession* aSessionPt, std::uint8_t** aListPtPt)
     if (aSessionPt == nullptr || aListPtPt == nullptr) return kPTErrInvalidParameter;
     std::uint8_t* lBufferPt = aSessionPt->workBuffer;
     PTPutU32(lBufferPt, 0);
-    std::uint32_t lAnnounced = 0;
     std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdFingerList, 4, &lAnnounced, &lReceived);
+    const PTResult lResult = PTExchange(aSessionPt, kPTCmdFingerList, 4, 4, &lReceived);
     if (lResult != kPTOk) return lResult;
-    if (lReceived < lAnnounced || lReceived < 4) return kPTErrBadAnswer;
     if (!ListFits(lBufferPt + 4, lReceived - 4)) return kPTErrBadAnswer;
     *aListPtPt = lBufferPt + 4;
     return kPTOk;

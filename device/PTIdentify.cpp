@@ -25,11 +25,9 @@ PTResult PTIdentify(PTSession* aSessionPt, std::uint32_t /*aReserved1*/, std::ui
     }
     if (aExtraFlag != 0) lFlags |= kExtraFlag;
     PTPutU16(lBufferPt + 20, lFlags);
-    std::uint32_t lAnnounced = 0;
     std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdIdentify, 22, &lAnnounced, &lReceived);
+    const PTResult lResult = PTExchange(aSessionPt, kPTCmdIdentify, 22, 8, &lReceived);
     if (lResult != kPTOk) return lResult;
-    if (lReceived < lAnnounced || lReceived < 8) return kPTErrBadAnswer;
     const std::int32_t lSlot = static_cast<std::int32_t>(PTGetU32(lBufferPt + 4));
     const bool lWithMatch = aMatchDataPtPt != nullptr && lSlot != kPTNoSlot;
     if (lWithMatch && lReceived < 16) return kPTErrBadAnswer;

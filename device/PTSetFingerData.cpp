@@ -14,9 +14,5 @@ PTResult PTSetFingerData(PTSession* aSessionPt, std::uint32_t aSlot, const PTDat
     PTPutU32(lBufferPt, 0);
     PTPutU32(lBufferPt + 4, aSlot);
     PTPutU32(lBufferPt + 8, lLength);
-    std::uint32_t lAnnounced = 0;
-    std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdSetFingerData, lLength + 12, &lAnnounced, &lReceived);
-    if (lResult != kPTOk) return lResult;
-    return lReceived < lAnnounced ? kPTErrBadAnswer : kPTOk;
+    return PTExchange(aSessionPt, kPTCmdSetFingerData, lLength + 12, 0);
 }

@@ -31,11 +31,8 @@ PTResult PTStoreFinger(PTSession* aSessionPt, const PTTemplateRef* aTemplatePt, 
     } else {
         return kPTErrBadTemplateKind;
     }
-    std::uint32_t lAnnounced = 0;
-    std::uint32_t lReceived = 0;
-    const PTResult lResult = PTTransact(aSessionPt, kPTCmdStoreFinger, lLength, &lAnnounced, &lReceived);
+    const PTResult lResult = PTExchange(aSessionPt, kPTCmdStoreFinger, lLength, 8);
     if (lResult != kPTOk) return lResult;
-    if (lReceived < lAnnounced || lReceived < 8) return kPTErrBadAnswer;
     *aSlotPt = PTGetU32(lBufferPt + 4);
     return kPTOk;
 }

@@ -117,3 +117,15 @@ PTResult PTAnswerGuiCallback(PTSession* aSessionPt, std::uint32_t aRequestLength
                                              aAnswerKindPt);
     return lResult == kPTOk ? kPTOk : PTMapError(lResult);
 }
+
+PTResult PTExchange(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t aMinimum,
+                    std::uint32_t* aReceivedPt)
+{
+    std::uint32_t lAnnounced = 0;
+    std::uint32_t lReceived = 0;
+    const PTResult lResult = PTTransact(aSessionPt, aCode, aLength, &lAnnounced, &lReceived);
+    if (lResult != kPTOk) return lResult;
+    if (lReceived < lAnnounced || lReceived < aMinimum) return kPTErrBadAnswer;
+    if (aReceivedPt != nullptr) *aReceivedPt = lReceived;
+    return kPTOk;
+}
