@@ -181,6 +181,10 @@ void WorkerEventsTest::detachWhileTheWorkerPosts()
     worker.start();
     firstPosted.acquire();
     worker.detachReceiver();
+    // The worker counts a post after post() returns, outside its lock, so a post that went
+    // through just before the detach may be counted just after it. Once the worker has seen one
+    // post refused, every earlier success is counted and no later one can come.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.dropped.loadRelaxed() > 0, 10000);
     const int postedAtDetach = worker.posted.loadRelaxed();
     QTest::qWait(5);
     stop = true;
@@ -226,10 +230,10 @@ void WorkerEventsTest::receiverDestroyedWhileTheWorkerPosts()
     worker.start();
     firstPosted.acquire();
     delete receiver; // no detach: the worker notices by itself
-    QThread::msleep(5);
+    // Waits for the worker to meet the detach, however slowly it is scheduled.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.dropped.loadRelaxed() > 0, 10000);
     stop = true;
     QVERIFY(worker.wait(5000));
-    QVERIFY(worker.dropped.loadRelaxed() > 0);
     QCoreApplication::processEvents();
 }
 
