@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -47,7 +48,11 @@ void beginForm(QWidget *form, const char *className, const QString &name, Backgr
 
 void sizeForm(QWidget *form, QSize designedSize)
 {
-    form->resize(designedSize.expandedTo(form->minimumSizeHint()));
+    QSize size = designedSize.expandedTo(form->minimumSizeHint());
+    // Word-wrapped texts need their height at that width, which the size hints leave out.
+    if (QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+    form->resize(size);
 }
 
 QFont formFont(FormFont role)

@@ -1,13 +1,27 @@
 // Renders the forms offscreen into PNG files, to look at them:
 //   QT_QPA_PLATFORM=offscreen app_render_forms <folder>
+#include "app/azro_crypt_device.h"
+#include "app/azro_crypt_user.h"
+#include "app/azro_events.h"
+#include "app/forms/azroswipecanvasview.h"
+#include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
+#include "app/forms/useredition.h"
+#include "app/forms/userfingerspage.h"
+#include "app/forms/userinfopage.h"
+#include "app/forms/userslist.h"
 #include "app/style.h"
+#include "software_drive.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -27,6 +41,119 @@ bool save(QWidget &form, const QDir &folder, const QString &name, void (*shown)(
     }
     std::printf("%s %dx%d\n", qPrintable(path), form.width(), form.height());
     return true;
+}
+
+// The enrolment dialog as the module's reports leave it; the first picture's finger has slid a
+// little way down.
+bool saveEnrolment(const QDir &folder, const QString &name, std::initializer_list<QEvent *> events)
+{
+    FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
+    dialog.RetryPushButton->hide();
+    dialog.firstSwipe->setStepAnimate();
+    for (int advance = 0; advance < 20; ++advance)
+        dialog.firstSwipe->scene()->advance();
+    for (QEvent *event : events) {
+        QCoreApplication::sendEvent(&dialog, event);
+        delete event;
+    }
+    for (AZROSwipeCanvasView *swipe : { dialog.firstSwipe, dialog.secondSwipe, dialog.thirdSwipe })
+        swipe->animationTimer.stop();
+    return save(dialog, folder, name);
+}
+
+bool renderEnrolments(const QDir &folder)
+{
+    bool ok = saveEnrolment(folder, QStringLiteral("enrolment-first-swipe.png"), {});
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-second-swipe.png"),
+                       { new AZROsensorStatusEvent(13) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-bad-swipe.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(28) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-analysing.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-images-differ.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0), new AZROenrollFailedEvent(AZROtfmImagesDiffer) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-memory-full.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0), new AZROenrollFailedEvent(AZROtfmMemoryFull) }) && ok;
+    return ok;
+}
+
+// A click on a finger mark, as a person makes it.
+void clickFinger(UserFingersPage &page, int finger)
+{
+    QLabel *label = page.fingerLabel(finger);
+    const QPointF at(label->width() / 2.0, 4);
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, at, label->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &event);
+    }
+}
+
+// The forms of users and fingerprints over a software drive that holds three users.
+bool renderUserForms(const QDir &folder)
+{
+    SoftwareDrive drive;
+    {
+        PreparingLogin login;
+        const struct { int rights; int finger; AZROuserId id; const char *date; const char *name; } records[] {
+            { 1, 6, 0, "20070315", "Anna Berger" }, { 1, 7, 0, "20070315", "Anna Berger" },
+            { 0, 1, 1, "20080229", "Bruno Keller" }, { 0, 3, 1, "20080229", "Bruno Keller" },
+            { 1, 5, 4, "20091102", "Clara Novak" }, { 1, 9, 4, "20091102", "Clara Novak" },
+        };
+        std::uint32_t template_ = 500;
+        for (const auto &record : records) {
+            const std::int64_t slot = login.storeFinger(template_++);
+            if (slot < 0 || !login.setData(std::uint32_t(slot), recordBytes(record.rights, record.finger, record.id,
+                                                                            record.date, record.name)))
+                return false;
+        }
+    }
+    getDeviceList();
+    if (deviceList.size() != 1)
+        return false;
+    AZROcryptDevice *session = deviceList.first();
+    if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
+        return false;
+
+    UsersList list;
+    list.setAZRODevice(session);
+    bool ok = save(list, folder, QStringLiteral("userslist.png"));
+    list.AZROUsersListView->setCurrentItem(list.AZROUsersListView->topLevelItem(1));
+    ok = save(list, folder, QStringLiteral("userslist-selected.png")) && ok;
+    UsersList tool;
+    tool.setAZRODevice(session);
+    tool.hideHelpText();
+    ok = save(tool, folder, QStringLiteral("userslist-tool.png")) && ok;
+
+    AZROcryptUser newUser(session);
+    UserInfoPage info;
+    info.setAZROUser(&newUser, false);
+    ok = save(info, folder, QStringLiteral("userinfo-new.png")) && ok;
+    info.nameLineEdit->setText(QStringLiteral("Dora Lindqvist"));
+    info.ROradioButton->setChecked(true);
+    ok = save(info, folder, QStringLiteral("userinfo-typed.png")) && ok;
+
+    UserFingersPage noFingers;
+    noFingers.setAZROUser(&newUser, false);
+    ok = save(noFingers, folder, QStringLiteral("userfingers-new.png")) && ok;
+
+    AZROcryptUser anna(*session->users().value(0));
+    UserFingersPage selected;
+    selected.setAZROUser(&anna, false);
+    ok = save(selected, folder, QStringLiteral("userfingers-selected.png"),
+              [](QWidget &page) { clickFinger(static_cast<UserFingersPage &>(page), 7); })
+            && ok;
+
+    UserEdition edition(nullptr, QString(), false, childDialogFlags);
+    edition.infoPage->setAZROUser(&anna, true);
+    edition.fingersPage->setAZROUser(&anna, true);
+    ok = save(edition, folder, QStringLiteral("useredition.png"),
+              [](QWidget &dialog) { clickFinger(*static_cast<UserEdition &>(dialog).fingersPage, 6); })
+            && ok;
+    return ok;
 }
 
 } // namespace
@@ -59,5 +186,10 @@ int main(int argc, char **argv)
     refused.authenticationTextLabel->setText(
             QCoreApplication::translate("PassAuthentication", "You entered a wrong pass phrase. Please try again."));
     ok = save(refused, folder, QStringLiteral("passauth-refused.png")) && ok;
+
+    AZROSwipeCanvasView swipe;
+    ok = save(swipe, folder, QStringLiteral("swipe-default.png")) && ok;
+    ok = renderEnrolments(folder) && ok;
+    ok = renderUserForms(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -262,8 +262,8 @@ void SessionTest::untrustedRecordsStayInBounds()
     QCOMPARE(record.name().size(), qsizetype(FingerRecord::capacity - FingerRecord::nameOffset));
 
     // A record naming a finger outside 0..9 stays with its user, outside his finger map.
-    const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.keys(), (QList<unsigned> { 0, 7 }));
+    const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
+    QCOMPARE(users.keys(), (QList<AZROuserId> { 0, 7 }));
     const AZROcryptUser *user = users.value(7);
     QCOMPARE(user->getName(), QStringLiteral("Real"));
     QCOMPARE(user->getFingers(), (QMap<int, int> { { 9, int(goodSlot) } }));
@@ -302,7 +302,7 @@ void SessionTest::fingerprintsOutsideTheFingerMapStayWithTheirUser()
     QCOMPARE(*deleted, (std::vector<std::uint32_t> { std::uint32_t(stored[1]), std::uint32_t(stored[2]),
                                                      std::uint32_t(stored[3]) }));
     QCOMPARE(drive.storedFingers().size(), std::size_t(1));
-    QCOMPARE(session->users().keys(), QList<unsigned> { 0 });
+    QCOMPARE(session->users().keys(), QList<AZROuserId> { 0 });
 }
 
 void SessionTest::removeFromDeviceDeletesEveryFingerInFingerOrder()
@@ -401,8 +401,8 @@ void SessionTest::usersMergeByIdAndTheHighestSlotDecides()
     }
     AZROcryptDevice *session = factorySession();
     QVERIFY(session);
-    const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.keys(), (QList<unsigned> { 5, 8 }));
+    const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
+    QCOMPARE(users.keys(), (QList<AZROuserId> { 5, 8 }));
 
     const AZROcryptUser *merged = users.value(5);
     QCOMPARE(merged->getName(), QStringLiteral("New name"));
@@ -448,7 +448,7 @@ void SessionTest::savedUserReadsBackInANewSession()
     QVERIFY(cleanDeviceList());
     AZROcryptDevice *again = factorySession();
     QVERIFY(again);
-    const QMap<unsigned, AZROcryptUser *> &users = again->users();
+    const QMap<AZROuserId, AZROcryptUser *> &users = again->users();
     QCOMPARE(users.size(), 1);
     const AZROcryptUser *read = users.value(0);
     QCOMPARE(read->getName(), QStringLiteral("Anna Lindqvist"));
@@ -517,6 +517,7 @@ void SessionTest::smallestFreeUserId_data()
     QTest::newRow("0, 1 and 3") << QList<int> { 3, 0, 1 } << 2;
     QTest::newRow("only 1") << QList<int> { 1 } << 0;
     QTest::newRow("0 to 2") << QList<int> { 0, 1, 2 } << 3;
+    QTest::newRow("negative ids are taken, not free") << QList<int> { -1, 0, -2 } << 1;
 }
 
 void SessionTest::smallestFreeUserId()

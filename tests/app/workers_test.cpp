@@ -108,7 +108,7 @@ void WorkersTest::loginLoadsTheUsersBeforeItIsDone()
     // The worker has read the list: the users come from the cache.
     session->stopWorker();
     drive.host.ClearCalls();
-    QCOMPARE(session->users().keys(), QList<unsigned> { 4 });
+    QCOMPARE(session->users().keys(), QList<AZROuserId> { 4 });
     QVERIFY(drive.host.Calls().empty());
 }
 
