@@ -98,24 +98,13 @@ bool renderUserForms(const QDir &folder)
     SoftwareDrive drive;
     {
         PreparingLogin login;
-        const struct { int rights; int finger; AZROuserId id; const char *date; const char *name; } records[] {
-            { 1, 6, 0, "20070315", "Anna Berger" }, { 1, 7, 0, "20070315", "Anna Berger" },
-            { 0, 1, 1, "20080229", "Bruno Keller" }, { 0, 3, 1, "20080229", "Bruno Keller" },
-            { 1, 5, 4, "20091102", "Clara Novak" }, { 1, 9, 4, "20091102", "Clara Novak" },
-        };
-        std::uint32_t template_ = 500;
-        for (const auto &record : records) {
-            const std::int64_t slot = login.storeFinger(template_++);
-            if (slot < 0 || !login.setData(std::uint32_t(slot), recordBytes(record.rights, record.finger, record.id,
-                                                                            record.date, record.name)))
-                return false;
-        }
+        if (!storeUserRecords(login, { { 1, 6, 0, "20070315", "Anna Berger" }, { 1, 7, 0, "20070315", "Anna Berger" },
+                                       { 0, 1, 1, "20080229", "Bruno Keller" }, { 0, 3, 1, "20080229", "Bruno Keller" },
+                                       { 1, 5, 4, "20091102", "Clara Novak" }, { 1, 9, 4, "20091102", "Clara Novak" } }))
+            return false;
     }
-    getDeviceList();
-    if (deviceList.size() != 1)
-        return false;
-    AZROcryptDevice *session = deviceList.first();
-    if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
+    AZROcryptDevice *session = driveSession();
+    if (!session)
         return false;
 
     UsersList list;

@@ -17,17 +17,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // The one session of the drive list, logged in with the factory pass phrase.
-AZROcryptDevice *factorySession()
-{
-    getDeviceList();
-    if (deviceList.size() != 1)
-        return nullptr;
-    AZROcryptDevice *session = deviceList.first();
-    if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
-        return nullptr;
-    return session;
-}
-
 Bytes bytesOf(const FingerRecord &record)
 {
     return { record.stored().begin(), record.stored().end() };
@@ -116,7 +105,7 @@ void SessionTest::noDriveGivesAnEmptyList()
 void SessionTest::sessionStatesGoOutAsTheirCodes()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(!drive.module().SessionState());
 
@@ -136,7 +125,7 @@ void SessionTest::factoryDriveLogsInAndStampsTheConfigurationArea()
     const Bytes before = *drive.module().Store().Area(3);
     QCOMPARE(before.size(), std::size_t(32));
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->tfmSession);
     Bytes expected = before;
@@ -151,7 +140,7 @@ void SessionTest::shortConfigurationAreaIsWrittenBackAsItWas()
     const Bytes shortArea(20, 0xA5);
     QVERIFY(PreparingLogin().writeArea(3, shortArea));
 
-    QVERIFY(factorySession());
+    QVERIFY(driveSession());
     QCOMPARE(*drive.module().Store().Area(3), shortArea);
 }
 
@@ -215,7 +204,7 @@ void SessionTest::fingerListIsReadOnceAndEmptyEntriesDeleted()
         QVERIFY(login.setData(std::uint32_t(fingerSlots[2]), third));
     }
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const QMap<unsigned, FingerRecord> &fingers = session->fingerList();
     QCOMPARE(fingers.keys(), (QList<unsigned> { unsigned(fingerSlots[0]), unsigned(fingerSlots[2]) }));
@@ -254,7 +243,7 @@ void SessionTest::untrustedRecordsStayInBounds()
         QVERIFY(login.setData(std::uint32_t(goodSlot), recordBytes(1, 9, 7, "20070315", "Real")));
     }
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const FingerRecord record = session->fingerList().value(unsigned(longSlot));
     QVERIFY(std::equal(record.bytes().begin(), record.bytes().end(), overlong.begin()));
@@ -283,7 +272,7 @@ void SessionTest::fingerprintsOutsideTheFingerMapStayWithTheirUser()
         QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 3, 2, "20070315", "Bo")));
         QVERIFY(login.setData(std::uint32_t(stored[3]), recordBytes(1, 10, 2, "20070315", "Bo")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
 
     // A user whose only record names no finger still holds his id.
@@ -318,7 +307,7 @@ void SessionTest::removeFromDeviceDeletesEveryFingerInFingerOrder()
         QVERIFY(login.setData(std::uint32_t(stored[1]), recordBytes(1, 2, 4, "20070315", "Cy")));
         QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 5, 6, "20070315", "Di")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser *user = session->users().value(4);
     QVERIFY(user);
@@ -349,7 +338,7 @@ void SessionTest::setFingerDataSendsTheRecordUpToItsName()
     QFETCH(QString, name);
     QFETCH(int, length);
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->fingerList().isEmpty());
     const std::int64_t slot = storeFinger(session->tfmSession, 42);
@@ -378,7 +367,7 @@ void SessionTest::setFingerDataWithoutRecordDeletesTheFinger()
         slot = login.storeFinger(5);
         QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 0, 0, "20070315", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QCOMPARE(session->fingerList().size(), 1);
     QVERIFY(session->setFingerData(unsigned(slot), nullptr));
@@ -399,7 +388,7 @@ void SessionTest::usersMergeByIdAndTheHighestSlotDecides()
         QVERIFY(login.setData(std::uint32_t(fingerSlots[1]), recordBytes(1, 3, 8, "20090101", "Other")));
         QVERIFY(login.setData(std::uint32_t(fingerSlots[2]), recordBytes(0, 9, 5, "20080229", "New name")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
     QCOMPARE(users.keys(), (QList<AZROuserId> { 5, 8 }));
@@ -416,7 +405,7 @@ void SessionTest::usersMergeByIdAndTheHighestSlotDecides()
 void SessionTest::savedUserReadsBackInANewSession()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user(session);
     QCOMPARE(user.getUserId(), 0);
@@ -446,7 +435,7 @@ void SessionTest::savedUserReadsBackInANewSession()
     QCOMPARE(recordBytes(0, 0, 0, today.constData(), "Anna Lindqvist"), two);
 
     QVERIFY(cleanDeviceList());
-    AZROcryptDevice *again = factorySession();
+    AZROcryptDevice *again = driveSession();
     QVERIFY(again);
     const QMap<AZROuserId, AZROcryptUser *> &users = again->users();
     QCOMPARE(users.size(), 1);
@@ -466,7 +455,7 @@ void SessionTest::savedUserWritesOnlyTheNewFinger()
         first = login.storeFinger(1);
         QVERIFY(login.setData(std::uint32_t(first), recordBytes(1, 4, 3, "20070315", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user = *session->users().value(3);
     const std::int64_t second = storeFinger(session->tfmSession, 2);
@@ -498,7 +487,7 @@ void SessionTest::undatedUserIsSavedWithTodaysDate()
         slot = login.storeFinger(1);
         QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 4, 3, "2007ab15", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user = *session->users().value(3);
     QVERIFY(!user.getDate().isValid());
@@ -532,7 +521,7 @@ void SessionTest::smallestFreeUserId()
             QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 1, id, "20070315", "User")));
         }
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const AZROcryptUser user(session);
     QCOMPARE(user.getUserId(), expected);
@@ -541,7 +530,7 @@ void SessionTest::smallestFreeUserId()
 void SessionTest::closeEndsTheSessionOnce()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->close());
     QCOMPARE(drive.module().SessionState(), std::optional<std::uint8_t>(12));

@@ -3,6 +3,7 @@
 // advance at once, and helpers that prepare the drive through the library as a test needs it.
 #pragma once
 
+#include "app/azro_crypt_device.h"
 #include "app/device_list.h"
 
 #include "drive_firmware.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <semaphore>
 #include <vector>
@@ -225,6 +227,42 @@ public:
 private:
     PTSession *session = nullptr;
 };
+
+// One user's record on one fingerprint, as a test lays it out.
+struct UserRecord
+{
+    int rights;
+    int finger;
+    std::int32_t userId;
+    const char *date; // "yyyyMMdd"
+    const char *name;
+};
+
+// Stores one fingerprint with its record per entry, in order; false when the drive refused one.
+inline bool storeUserRecords(PreparingLogin &login, std::initializer_list<UserRecord> records)
+{
+    std::uint32_t finger = 700;
+    for (const UserRecord &record : records) {
+        const std::int64_t slot = login.storeFinger(finger++);
+        if (slot < 0
+            || !login.setData(std::uint32_t(slot),
+                              recordBytes(record.rights, record.finger, record.userId, record.date, record.name)))
+            return false;
+    }
+    return true;
+}
+
+// The one session of the drive list, logged in with that pass phrase (none: not logged in).
+inline AZROcryptDevice *driveSession(const char *passPhrase = azro::settings::kFactoryPassPhrase)
+{
+    getDeviceList();
+    if (deviceList.size() != 1)
+        return nullptr;
+    AZROcryptDevice *session = deviceList.first();
+    if (passPhrase && session->connectWithPassPhrase(QString::fromLatin1(passPhrase)) != AZROconnectOk)
+        return nullptr;
+    return session;
+}
 
 // The administrator's pass phrase of an initialised drive in these tests.
 inline constexpr char adminPassPhrase[] = "Harbor-Maple-Cobalt-9034";

@@ -16,18 +16,6 @@ namespace {
 
 using Entry = EventLog::Entry;
 
-// The one session of the drive list, logged in with that pass phrase (none: not logged in).
-AZROcryptDevice *driveSession(const char *passPhrase = azro::settings::kFactoryPassPhrase)
-{
-    getDeviceList();
-    if (deviceList.size() != 1)
-        return nullptr;
-    AZROcryptDevice *session = deviceList.first();
-    if (passPhrase && session->connectWithPassPhrase(QString::fromLatin1(passPhrase)) != AZROconnectOk)
-        return nullptr;
-    return session;
-}
-
 
 // Runs the worker to its end and delivers what it posted.
 void runToEnd(AZROcryptWorkerThread &worker)
