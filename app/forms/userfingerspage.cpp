@@ -314,11 +314,11 @@ QString UserFingersPage::helpText() const
     }
     if (fingers == 0)
         return tr("<p><font size=\"+1\"><b>Click on a finger to register your fingerprint.</b></font></p>\n<p>You have to register at least two different fingerprints for each user.</p>");
+    if (fingers == 1)
+        return tr("<p><font size=\"+1\"><b>Click on another finger to register your fingerprint.</b></font></p>\n<p>You have to register at least two different fingerprints for each user.</p>");
     // A full module takes no further finger: the user can only finish.
     if (stored >= moduleFingerCapacity)
         return tr("<p><font size=\"+1\"><b>Click \"Finish\" to register this user on the AZRO.</b></font></p>")
                 + tr("<p>To remove an existing fingerprint, click on the corresponding finger.</p>");
-    if (fingers == 1)
-        return tr("<p><font size=\"+1\"><b>Click on another finger to register your fingerprint.</b></font></p>\n<p>You have to register at least two different fingerprints for each user.</p>");
     return tr("<p><font size=\"+1\"><b>Click \"Finish\" to register this user on the AZRO, or select another finger.</b></font></p>");
 }

@@ -12,13 +12,13 @@
 #include "app/forms/userinfopage.h"
 #include "app/forms/userslist.h"
 #include "app/style.h"
+#include "finger_clicks.h"
 #include "software_drive.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -78,18 +78,6 @@ bool renderEnrolments(const QDir &folder)
                        { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
                          new AZROsensorStatusEvent(0), new AZROenrollFailedEvent(AZROtfmMemoryFull) }) && ok;
     return ok;
-}
-
-// A click on a finger mark, as a person makes it.
-void clickFinger(UserFingersPage &page, int finger)
-{
-    QLabel *label = page.fingerLabel(finger);
-    const QPointF at(label->width() / 2.0, 4);
-    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        QMouseEvent event(type, at, label->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &event);
-    }
 }
 
 // The forms of users and fingerprints over a software drive that holds three users.
