@@ -96,12 +96,13 @@ UsersList::UsersList(QWidget *parent, const QString &name, Qt::WindowFlags flags
     AZROUsersListView->setRootIsDecorated(false);
     AZROUsersListView->setSelectionMode(QAbstractItemView::SingleSelection);
     AZROUsersListView->setIconSize(QSize(16, 16));
-    AZROUsersListView->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Sorted by name; the headers do not let the user change the order.
+    AZROUsersListView->setSortingEnabled(true);
+    AZROUsersListView->sortByColumn(0, Qt::AscendingOrder);
+    AZROUsersListView->header()->setSortIndicatorShown(false);
     AZROUsersListView->header()->setSectionsClickable(false);
     AZROUsersListView->header()->setSectionsMovable(false);
-    AZROUsersListView->setSortingEnabled(true);
-    AZROUsersListView->header()->setSortIndicatorShown(false);
-    AZROUsersListView->sortByColumn(0, Qt::AscendingOrder);
+    AZROUsersListView->header()->setSectionResizeMode(QHeaderView::Stretch);
     layout2->addWidget(AZROUsersListView, 0, 0, 1, 3);
     addUserPushButton = listButton(UserListFrame, "addUserPushButton");
     layout2->addWidget(addUserPushButton, 1, 0);
