@@ -41,10 +41,10 @@ class OpenedDisk {
   bool Valid() const { return mFd >= 0; }
   std::uint64_t Bytes() const { return mBytes; }
 
-  // Runs the tool with the disk as /dev/fd/3; true when it ended with status 0.
-  process::Outcome Run(std::vector<std::string> arguments, std::string input = {}) const {
-    process::Outcome outcome = process::Run({std::move(arguments), std::move(input), mFd});
-    if (!outcome.Succeeded()) std::fprintf(stderr, "%s", outcome.output.c_str());
+  // Runs the tool with the disk as /dev/fd/3; what a failing tool said goes to the error stream.
+  process::Outcome Run(const std::vector<std::string>& arguments, std::string input = {}) const {
+    process::Outcome outcome = process::Run({arguments, std::move(input), mFd});
+    if (!outcome.Succeeded()) std::fprintf(stderr, "%s: %s\n", arguments.front().c_str(), outcome.output.c_str());
     return outcome;
   }
 
