@@ -21,6 +21,7 @@ struct DiskEvent {
   Kind kind;
   std::string name;  // BSD name of the medium, e.g. "azro1" or "azro1s1"
   bool wholeDisk;    // the whole disk rather than one of its partitions
+  bool operator==(const DiskEvent&) const = default;
 };
 
 class DiskWatch {
