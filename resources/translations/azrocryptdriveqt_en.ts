@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>FormatWorkerThread</name>
+    <message>
+        <source>The drive could not be unlocked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The formatting task could not be launched properly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The AZRO drive was ejected during formatting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PassAuthentication</name>
     <message>
         <source>Velmo AZRO drive</source>
@@ -92,6 +107,19 @@
     </message>
     <message>
         <source>In order to use this application, please plug only the AZRO drive that you want to configure.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the first time you connect a AZRO drive to this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The use of the AZRO drive requires the installation of new system components.
+Please click on the &apos;Install&apos; button to authorize installation of these components.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
