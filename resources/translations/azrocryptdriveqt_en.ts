@@ -100,10 +100,18 @@ This assistant will help you configure your AZRO drive and create your user prof
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>I disagree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I agree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Please read this licence agreement carefully before you use the AZRO drive configuration tool.
 If you accept its terms, click &quot;I agree&quot; and then &quot;Next&quot; to continue.
 If you do not accept them, the assistant will not continue: click &quot;Cancel&quot; to leave it.
-Velmo grants you a free, non-exclusive and non-transferable licence to use this tool to configure the AZRO drives that you own or administer. The licence ends at once if you:
+Velmo grants you a free, non-exclusive and non-transferable licence to use this tool to configure the AZRO drives that you own or administer, and to any corrected version of it that Velmo publishes. Velmo keeps every right in the tool that this licence does not give you. The licence ends at once if you:
 - use the tool on a drive without the permission of its owner;
 - use the tool to find out, copy or recover another person&apos;s pass phrase or fingerprints;
 - modify, decompile or disassemble the tool, except where the law allows it;
@@ -115,14 +123,6 @@ The tool is provided &quot;as is&quot;: Velmo does not promise that it is free o
 Velmo is not liable for the loss of any data stored on the drive, including data that can no longer be read because the pass phrase was forgotten or lost, or because the drive was reset or formatted.
 Velmo is not liable for direct, indirect, special or consequential damages that arise from the use of the tool, or from being unable to use it. Keeping copies of your data and a safe record of your pass phrase is your own responsibility.
 In no case shall any claim against Velmo exceed the price that you paid for the drive.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>I disagree</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>I agree</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
