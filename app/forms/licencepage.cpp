@@ -102,6 +102,7 @@ void LicencePage::languageChange()
             "of the tool, or from being unable to use it. Keeping copies of your data and a safe record of your "
             "pass phrase is your own responsibility.\n"
             "In no case shall any claim against Velmo exceed the price that you paid for the drive."));
+    LicenceTextBrowser->setAccessibleName(tr("Licence agreement"));
     IDisagreeRadioButton->setText(tr("I disagree"));
     IAgreeRadioButton->setText(tr("I agree"));
 }

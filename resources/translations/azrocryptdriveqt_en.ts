@@ -125,6 +125,10 @@ Velmo is not liable for direct, indirect, special or consequential damages that 
 In no case shall any claim against Velmo exceed the price that you paid for the drive.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Licence agreement</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PassAuthentication</name>
@@ -190,6 +194,14 @@ In no case shall any claim against Velmo exceed the price that you paid for the 
     </message>
     <message>
         <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass phrase, characters %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass phrase confirmation, characters %1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,6 +6,7 @@
 #include "app/forms/introductionpage.h"
 #include "app/forms/licencepage.h"
 #include "app/forms/passphrasepage.h"
+#include "app/forms/passprintpage.h"
 #include "app/forms/wizardcompletepage.h"
 #include "app/style.h"
 #include "dialog_driver.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -61,6 +63,7 @@ private slots:
     void encryptionModeTooltip();
     void passPhraseEntry_data();
     void passPhraseEntry();
+    void inputControlsAreNamed();
 
 private:
     std::unique_ptr<SoftwareDrive> drive;
@@ -289,6 +292,33 @@ void AssistantPagesTest::passPhraseEntry()
     QCOMPARE(session->passPhrase, passPhrase);
     QCOMPARE(reports(spy).last(), complete);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+// What a screen reader says for each control a person can operate: its accessible name, or the
+// text of a button.
+void AssistantPagesTest::inputControlsAreNamed()
+{
+    const std::vector<std::unique_ptr<QWidget>> pages = [] {
+        std::vector<std::unique_ptr<QWidget>> made;
+        made.emplace_back(new LicencePage);
+        made.emplace_back(new PassPhrasePage);
+        made.emplace_back(new PassPrintPage);
+        made.emplace_back(new EncryptModePage);
+        return made;
+    }();
+    QStringList names;
+    for (const auto &page : pages) {
+        for (QWidget *control : page->findChildren<QWidget *>()) {
+            const auto *button = qobject_cast<QAbstractButton *>(control);
+            if (!button && !qobject_cast<QLineEdit *>(control) && !qobject_cast<QTextBrowser *>(control))
+                continue;
+            const QString name = control->accessibleName().isEmpty() && button ? button->text()
+                                                                               : control->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.append(name);
+        }
+    }
 }
 
 QTEST_MAIN(AssistantPagesTest)
