@@ -236,16 +236,19 @@ void AZROInstallWizard::fitPageStack()
     adjustSize();
 }
 
+// The layouts take their spacers with them.
 void AZROInstallWizard::removeStepList()
 {
     delete logoPixmapLabel;
     logoPixmapLabel = nullptr;
     delete logoLayout;
     logoLayout = nullptr;
+    spacer1 = spacer2 = nullptr;
     delete WizardPageList;
     WizardPageList = nullptr;
     delete listLayout;
     listLayout = nullptr;
+    spacer3 = nullptr;
 }
 
 AZROcryptUser *AZROInstallWizard::createdUser()
@@ -313,7 +316,7 @@ void AZROInstallWizard::pageFwd()
 void AZROInstallWizard::pageRwd()
 {
     const int previous = WizardPageStack->currentIndex() - 1;
-    if (previous >= 0 && WizardPageStack->widget(previous)) {
+    if (WizardPageStack->widget(previous)) {
         setFocus();
         showPage(previous);
         return;
@@ -332,7 +335,7 @@ void AZROInstallWizard::reject()
     if (newUser) {
         newUser->removeFromDevice();
         delete newUser;
-        newUser = nullptr;
+        newUser = nullptr; // createdUser hands out nothing after a cancel
     }
     QDialog::reject();
 }
