@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   libplist-dev libplist++-dev
   fdisk dosfstools mtools
+  poppler-utils
 )
 
 missing=()

@@ -16,18 +16,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The one session of the drive list, logged in with the factory pass phrase.
-AZROcryptDevice *factorySession()
-{
-    getDeviceList();
-    if (deviceList.size() != 1)
-        return nullptr;
-    AZROcryptDevice *session = deviceList.first();
-    if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
-        return nullptr;
-    return session;
-}
-
 Bytes bytesOf(const FingerRecord &record)
 {
     return { record.stored().begin(), record.stored().end() };

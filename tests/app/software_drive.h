@@ -3,6 +3,7 @@
 // advance at once, and helpers that prepare the drive through the library as a test needs it.
 #pragma once
 
+#include "app/azro_crypt_device.h"
 #include "app/device_list.h"
 
 #include "drive_firmware.h"
@@ -248,4 +249,16 @@ inline bool initialiseDrive()
 {
     PreparingLogin login;
     return login.loggedIn && login.drive->ChangePassPhrase(adminPassPhrase);
+}
+
+// The session over a drive in factory state, probed as start-up does it: logged in with the
+// factory pass phrase, its fingerprint-module connection open. Null when that failed.
+inline AZROcryptDevice *factorySession()
+{
+    getDeviceList();
+    AZROcryptDevice *session = deviceList.size() == 1 ? deviceList.first() : nullptr;
+    if (!session
+        || session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
+        return nullptr;
+    return session;
 }
