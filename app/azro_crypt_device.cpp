@@ -6,6 +6,7 @@
 #include "app/connect_worker.h"
 #include "app/device_list.h"
 #include "app/enrollment_worker.h"
+#include "app/format_worker.h"
 #include "app/gui_thread.h"
 #include "app/secret_text.h"
 
@@ -233,6 +234,15 @@ bool AZROcryptDevice::startEnrollment(QObject *receiver)
     worker = new EnrollmentWorkerThread(receiver, tfmSession);
     worker->start();
     return true;
+}
+
+void AZROcryptDevice::startFormat(QObject *receiver)
+{
+    if (!endWorker())
+        return;
+    const int modeCode = encryptionMode == 0 ? AZROmodeDES : AZROmodeTripleDES;
+    worker = new FormatWorkerThread(receiver, device, &passPhrase, modeCode);
+    worker->start();
 }
 
 void AZROcryptDevice::stopWorker()

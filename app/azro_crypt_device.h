@@ -68,6 +68,9 @@ public:
     void startConnect(QObject *receiver, const QString &passPhrase) override;
     // False, starting nothing, when the module is full.
     bool startEnrollment(QObject *receiver);
+    // Gives the drive the chosen mode and pass phrase, unlocks it and formats its data disk on the
+    // worker thread, which reports to the receiver.
+    void startFormat(QObject *receiver);
     void stopWorker() override;
 
     // Ends the session on the drive (unlocking it when asked to); false when already closed.

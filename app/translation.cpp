@@ -1,6 +1,7 @@
 #include "app/translation.h"
 
-#include <QCoreApplication>
+#include "app/resource_paths.h"
+
 #include <QTranslator>
 
 namespace {
@@ -11,7 +12,7 @@ const QString baseName = QStringLiteral("azrocryptdriveqt_");
 
 QString translationDirectory()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/");
+    return resourcesDirectory();
 }
 
 bool loadTranslation(QTranslator &translator, const QString &localeName, const QString &directory)

@@ -74,7 +74,8 @@ bool cSCSIDiskDevice::EnumerateDrives(cObjectContainer* container) {
 }
 
 char* cSCSIDiskDevice::FindBsdNameBySerial(const char* serial) {
-  if (serial == nullptr) return nullptr;
+  // A drive without a serial number must not be taken for the one we look for.
+  if (serial == nullptr || *serial == '\0') return nullptr;
   bool scanned = false;
   VelmoScsiLib::DriveList drives = ScanProductDrives(scanned);
   for (auto& drive : drives) {

@@ -20,7 +20,7 @@ class cSCSIDiskDevice : public cDiskDevice {
 
   static bool EnumerateDrives(cObjectContainer* container);
   // BSD name of the first connected drive with exactly this serial number, allocated with malloc for
-  // the caller to free; null when there is none.
+  // the caller to free; null when there is none, and for an empty serial number.
   static char* FindBsdNameBySerial(const char* serial);
 
  protected:

@@ -19,6 +19,15 @@ class DriveLink {
   virtual bool Call(const wire::CallFrame& call, wire::AnswerFrame& answer) = 0;
 };
 
+// Tells that what a host publishes may have changed: its descriptor becomes readable.
+class PublicationWatch {
+ public:
+  virtual ~PublicationWatch() = default;
+  virtual int Descriptor() const = 0;
+  // Takes the notices that came, so that the descriptor waits for the next change.
+  virtual void Clear() = 0;
+};
+
 class DriveHost {
  public:
   virtual ~DriveHost() = default;
@@ -26,6 +35,8 @@ class DriveHost {
   virtual std::vector<wire::RegistryRecord> PublishedDrives() = 0;
   // A new connection to one of the published drives, or null when it cannot be reached.
   virtual std::unique_ptr<DriveLink> Connect(const wire::RegistryRecord& drive) = 0;
+  // A new watch of the published drives, or null when this host cannot tell of changes.
+  virtual std::unique_ptr<PublicationWatch> WatchPublications() { return nullptr; }
 };
 
 // The host the library uses now.

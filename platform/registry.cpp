@@ -99,6 +99,19 @@ std::optional<Value> SearchChildren(const Node& node, std::string_view key) {
   return std::nullopt;
 }
 
+// The same driver service in a newer reading, or null when its drive is no longer published.
+const Node* SameService(const Node& service, const Snapshot& newer) {
+  for (const auto& usb : newer.root.children) {
+    for (const auto& node : usb->children) {
+      if (node->drive != nullptr && node->drive->socketPath == service.drive->socketPath &&
+          node->drive->serviceClass == service.drive->serviceClass) {
+        return node.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<Handle> MatchingServices(std::string_view className) {
@@ -135,8 +148,14 @@ std::optional<std::vector<Handle>> Descendants(Handle object) {
   const Reference* reference = Find(object);
   if (reference == nullptr) return std::nullopt;
   auto snapshot = reference->snapshot;
+  const Node* from = reference->node;
+  // A service's media are those its drive presents now, as in a live registry.
+  if (from->drive != nullptr) {
+    snapshot = TakeSnapshot();
+    from = SameService(*reference->node, *snapshot);
+  }
   std::vector<Handle> handles;
-  Walk(*reference->node, [&](const Node& node) { handles.push_back(Issue(snapshot, &node)); });
+  if (from != nullptr) Walk(*from, [&](const Node& node) { handles.push_back(Issue(snapshot, &node)); });
   return handles;
 }
 

@@ -39,6 +39,8 @@ bool ConformsTo(Handle object, std::string_view className);
 std::optional<Value> SearchProperty(Handle object, std::string_view key, SearchDirection direction);
 std::optional<Value> OwnProperty(Handle object, std::string_view key);
 // Every object below this one, depth first, each as a new handle; nullopt for an unknown handle.
+// Below a driver service node they are read afresh: the media its drive presents now, none once
+// the drive is no longer published.
 std::optional<std::vector<Handle>> Descendants(Handle object);
 // The published drive a driver service node stands for.
 std::optional<wire::RegistryRecord> DriveOf(Handle service);

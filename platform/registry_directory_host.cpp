@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -49,6 +50,29 @@ class SocketLink : public DriveLink {
   int mFd;
 };
 
+class DirectoryWatch final : public PublicationWatch {
+ public:
+  explicit DirectoryWatch(int fd) : mFd(fd) {}
+  ~DirectoryWatch() override { ::close(mFd); }
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+  int Descriptor() const override { return mFd; }
+  void Clear() override {
+    alignas(inotify_event) char events[4096];
+    while (::read(mFd, events, sizeof events) > 0) {
+    }
+  }
+
+ private:
+  int mFd;
+};
+
+const char* RegistryDirectory() {
+  const char* directory = std::getenv("AZRO_DRIVE_REGISTRY");
+  return directory != nullptr && *directory != '\0' ? directory : nullptr;
+}
+
 }  // namespace
 
 std::vector<wire::RegistryRecord> RegistryDirectoryHost::ReadDirectory(const std::string& directory) {
@@ -74,9 +98,22 @@ std::vector<wire::RegistryRecord> RegistryDirectoryHost::ReadDirectory(const std
 }
 
 std::vector<wire::RegistryRecord> RegistryDirectoryHost::PublishedDrives() {
-  const char* directory = std::getenv("AZRO_DRIVE_REGISTRY");
-  if (directory == nullptr || *directory == '\0') return {};
-  return ReadDirectory(directory);
+  const char* directory = RegistryDirectory();
+  return directory != nullptr ? ReadDirectory(directory) : std::vector<wire::RegistryRecord>{};
+}
+
+std::unique_ptr<PublicationWatch> RegistryDirectoryHost::WatchPublications() {
+  const char* directory = RegistryDirectory();
+  if (directory == nullptr) return nullptr;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return nullptr;
+  constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
+                                     IN_MOVE_SELF | IN_ONLYDIR;
+  if (::inotify_add_watch(fd, directory, kChanges) < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DirectoryWatch>(fd);
 }
 
 std::unique_ptr<DriveLink> RegistryDirectoryHost::Connect(const wire::RegistryRecord& drive) {

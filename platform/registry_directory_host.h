@@ -13,6 +13,8 @@ class RegistryDirectoryHost : public DriveHost {
   // Each drive is a "<name>.drive" record file; other files and records that do not parse are skipped.
   std::vector<wire::RegistryRecord> PublishedDrives() override;
   std::unique_ptr<DriveLink> Connect(const wire::RegistryRecord& drive) override;
+  // Watches the directory itself (inotify): a record written, renamed into place or removed.
+  std::unique_ptr<PublicationWatch> WatchPublications() override;
 
   static std::vector<wire::RegistryRecord> ReadDirectory(const std::string& directory);
 };

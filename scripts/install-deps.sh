@@ -7,7 +7,11 @@ packages=(
   libgtest-dev libgmock-dev
   libssl-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
+  qt6-image-formats-plugins
   fonts-dejavu-core
+  libplist-dev libplist++-dev
+  fdisk dosfstools mtools
+  poppler-utils
 )
 
 missing=()

@@ -28,6 +28,9 @@ class ScsiEnvironment {
 
   virtual bool Open();
   virtual bool Close();
+  // Ejects the drive's mounted volumes: true when one was ejected, or none is left to eject. Needs no
+  // connection. No part of the tool calls it.
+  virtual bool UnmountVolumes();
   // True when the command reached the device and came back; the status area then holds its outcome.
   virtual bool Execute(ScsiCommand& command, ScsiStatusArea& status);
   // Each command class puts its handshake bytes in front of the list and passes it on.
@@ -37,6 +40,8 @@ class ScsiEnvironment {
   static bool ScanDevices(DriveInfoList& drives);
   static std::string ReadSerialNumber(azro::platform::registry::Handle object);
   static bool ScanVolumes(VelmoSDK::SmartPtr<DriveInfo>& drive);
+  // Completion of one volume's eject: marks the eject context done when the request is its own.
+  static void EjectCallback(std::uint32_t request, void* context, std::int32_t status, std::int32_t dissenter);
 
   // Bytes the device sent back in the last command that reached it (0 before any).
   std::size_t ReceivedLength() const { return mReceived; }

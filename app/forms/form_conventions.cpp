@@ -3,10 +3,13 @@
 #include "app/pictures.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <mutex>
 
@@ -99,4 +102,44 @@ void styleFormButton(QPushButton *button, ButtonSize size)
     button->setFont(formFont(size == ButtonSize::Standard ? FormFont::Large : FormFont::Body));
     button->setMinimumSize(80, height);
     button->setMaximumHeight(height);
+}
+
+namespace {
+
+template<typename Layout>
+Layout *newNamedPageLayout(QWidget *page)
+{
+    auto *layout = new Layout(page);
+    layout->setObjectName(QString::fromLatin1(page->metaObject()->className()) + QStringLiteral("Layout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
+}
+
+} // namespace
+
+QVBoxLayout *newPageLayout(QWidget *page)
+{
+    return newNamedPageLayout<QVBoxLayout>(page);
+}
+
+QGridLayout *newPageGridLayout(QWidget *page)
+{
+    return newNamedPageLayout<QGridLayout>(page);
+}
+
+QSpacerItem *newPageFootSpacer()
+{
+    return new QSpacerItem(20, 29, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+QLabel *newPanelTextLabel(QWidget *parent, const char *name, int minimumHeight)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumHeight(minimumHeight);
+    makeWhitePanel(label);
+    label->setMargin(5);
+    makePanelText(label);
+    return label;
 }

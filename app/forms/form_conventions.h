@@ -8,8 +8,11 @@
 #include <Qt>
 
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
+class QVBoxLayout;
 class QWidget;
 
 // Window flags of the dialogs: top-level ones (a title bar and nothing else, no close, minimise
@@ -48,3 +51,12 @@ void makePanelText(QLabel *label);
 enum class ButtonSize { Standard, Compact };
 // Font and size of a push button: 80 wide at least, 32 high (29 for the compact lists' buttons).
 void styleFormButton(QPushButton *button, ButtonSize size = ButtonSize::Standard);
+
+// A page's top layout: no margin, spacing 6, named after the page's class ("IntroductionPageLayout").
+QVBoxLayout *newPageLayout(QWidget *page);
+QGridLayout *newPageGridLayout(QWidget *page);
+// The fixed space at the foot of a page, below its content.
+QSpacerItem *newPageFootSpacer();
+// A text label drawn as a white panel with an inner margin of 5, its text top-aligned and
+// word-wrapped.
+QLabel *newPanelTextLabel(QWidget *parent, const char *name, int minimumHeight);

@@ -3,6 +3,7 @@
 #include "app/forms/form_conventions.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -13,6 +14,22 @@ namespace {
 const QString widthSample = QStringLiteral("123456789");
 
 } // namespace
+
+QLineEdit *newPassPhraseField(QWidget *parent, const char *name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    return field;
+}
+
+QLabel *newPassPhraseSeparator(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
 
 void setUpPassPhraseField(QLineEdit *field)
 {

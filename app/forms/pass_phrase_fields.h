@@ -6,12 +6,18 @@
 #include <QString>
 #include <initializer_list>
 
+class QLabel;
 class QLineEdit;
 class QObject;
 class QWidget;
 
 constexpr int passPhraseFieldLength = 8;
 constexpr int passPhraseLength = 24;
+
+// A field of that name, set up by setUpPassPhraseField once the form's fonts are in place.
+QLineEdit *newPassPhraseField(QWidget *parent, const char *name);
+// The "-" between two fields of a row.
+QLabel *newPassPhraseSeparator(QWidget *parent, const char *name);
 
 void setUpPassPhraseField(QLineEdit *field);
 

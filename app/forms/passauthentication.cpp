@@ -17,22 +17,6 @@
 
 namespace {
 
-QLabel *separatorLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLineEdit *passField(QWidget *parent, const char *name)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    return field;
-}
-
 QPushButton *dialogButton(QWidget *parent, const char *name)
 {
     auto *button = new QPushButton(parent);
@@ -95,15 +79,15 @@ PassAuthentication::PassAuthentication(QWidget *parent, const QString &name, boo
     PassButtonGroupLayout->setAlignment(Qt::AlignTop);
     spacer6 = new QSpacerItem(56, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     PassButtonGroupLayout->addItem(spacer6);
-    PassLineEdit00 = passField(PassButtonGroup, "PassLineEdit00");
+    PassLineEdit00 = newPassPhraseField(PassButtonGroup, "PassLineEdit00");
     PassButtonGroupLayout->addWidget(PassLineEdit00);
-    textLabel1 = separatorLabel(PassButtonGroup, "textLabel1");
+    textLabel1 = newPassPhraseSeparator(PassButtonGroup, "textLabel1");
     PassButtonGroupLayout->addWidget(textLabel1);
-    PassLineEdit01 = passField(PassButtonGroup, "PassLineEdit01");
+    PassLineEdit01 = newPassPhraseField(PassButtonGroup, "PassLineEdit01");
     PassButtonGroupLayout->addWidget(PassLineEdit01);
-    textLabel1_2 = separatorLabel(PassButtonGroup, "textLabel1_2");
+    textLabel1_2 = newPassPhraseSeparator(PassButtonGroup, "textLabel1_2");
     PassButtonGroupLayout->addWidget(textLabel1_2);
-    PassLineEdit02 = passField(PassButtonGroup, "PassLineEdit02");
+    PassLineEdit02 = newPassPhraseField(PassButtonGroup, "PassLineEdit02");
     PassButtonGroupLayout->addWidget(PassLineEdit02);
     spacer7 = new QSpacerItem(56, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     PassButtonGroupLayout->addItem(spacer7);

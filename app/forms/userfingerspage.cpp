@@ -80,10 +80,7 @@ UserFingersPage::UserFingersPage(QWidget *parent, const QString &name, Qt::Windo
 {
     beginForm(this, "UserFingersPage", name, BackgroundOrigin::Ancestor);
 
-    UserFingersPageLayout = new QVBoxLayout(this);
-    UserFingersPageLayout->setObjectName(QStringLiteral("UserFingersPageLayout"));
-    UserFingersPageLayout->setContentsMargins(0, 0, 0, 0);
-    UserFingersPageLayout->setSpacing(6);
+    UserFingersPageLayout = newPageLayout(this);
 
     handsFrame = new QFrame(this);
     handsFrame->setObjectName(QStringLiteral("handsFrame"));

@@ -58,10 +58,7 @@ UserInfoPage::UserInfoPage(QWidget *parent, const QString &name, Qt::WindowFlags
 {
     beginForm(this, "UserInfoPage", name, BackgroundOrigin::Ancestor);
 
-    UserInfoPageLayout = new QVBoxLayout(this);
-    UserInfoPageLayout->setObjectName(QStringLiteral("UserInfoPageLayout"));
-    UserInfoPageLayout->setContentsMargins(0, 0, 0, 0);
-    UserInfoPageLayout->setSpacing(6);
+    UserInfoPageLayout = newPageLayout(this);
 
     permissionsButtonGroup = new QFrame(this);
     permissionsButtonGroup->setObjectName(QStringLiteral("permissionsButtonGroup"));
@@ -123,7 +120,7 @@ UserInfoPage::UserInfoPage(QWidget *parent, const QString &name, Qt::WindowFlags
     permissionsButtons->addButton(ROradioButton, ReadOnlyButton);
     UserInfoPageLayout->addWidget(permissionsButtonGroup);
 
-    spacer1 = new QSpacerItem(20, 29, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    spacer1 = newPageFootSpacer();
     UserInfoPageLayout->addItem(spacer1);
 
     languageChange();

@@ -61,10 +61,7 @@ UsersList::UsersList(QWidget *parent, const QString &name, Qt::WindowFlags flags
 {
     beginForm(this, "UsersList", name, BackgroundOrigin::Ancestor);
 
-    UsersListLayout = new QVBoxLayout(this);
-    UsersListLayout->setObjectName(QStringLiteral("UsersListLayout"));
-    UsersListLayout->setContentsMargins(0, 0, 0, 0);
-    UsersListLayout->setSpacing(6);
+    UsersListLayout = newPageLayout(this);
 
     UserListFrame = new QFrame(this);
     UserListFrame->setObjectName(QStringLiteral("UserListFrame"));
@@ -114,7 +111,7 @@ UsersList::UsersList(QWidget *parent, const QString &name, Qt::WindowFlags flags
     UserListFrameLayout->addLayout(layout2, 2, 0);
     UsersListLayout->addWidget(UserListFrame);
 
-    spacer3 = new QSpacerItem(20, 29, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    spacer3 = newPageFootSpacer();
     UsersListLayout->addItem(spacer3);
 
     languageChange();

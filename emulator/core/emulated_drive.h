@@ -34,7 +34,9 @@ struct DriveOptions {
   DriveIdentity identity;
   std::string statePath;      // the drive's memory; empty keeps it in this object only
   std::string dataImagePath;  // image file of the data disk; empty keeps it in memory
-  std::uint32_t dataBlocks = 65536;  // size of the data disk in 512-byte blocks, used when the image is created
+  // Size of the data disk in 512-byte blocks, used when the image is created: 64 MiB, enough clusters
+  // for FAT32.
+  std::uint32_t dataBlocks = 131072;
   // Makes the firmware behind the packet sector; empty: the secure session with the fingerprint module.
   std::function<std::unique_ptr<PacketFirmware>(DriveServices&)> makeFirmware;
 };

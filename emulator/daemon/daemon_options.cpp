@@ -115,7 +115,7 @@ const char* UsageText() {
          "  --socket-dir DIR   private directory for the drives' sockets (default: a new one)\n"
          "  --serial SERIAL    USB serial number (default AZ0000000001 for the first drive, ...2 for the\n"
          "                     second...); an empty one publishes none\n"
-         "  --data-blocks N    size in 512-byte blocks of a data image created now (default 65536)\n"
+         "  --data-blocks N    size in 512-byte blocks of a data image created now (default 131072, 64 MiB)\n"
          "  --swipe-script S   the user's swipes: new-finger (default), same-finger, different-fingers, no-swipe\n"
          "  --swipe-pace-ms MS time from the module's prompt to a swipe, 0 to 600000 (default 1500)\n"
          "  --swipe-statuses CODES  the sensor's reports on each swipe that counts, comma-separated codes\n"

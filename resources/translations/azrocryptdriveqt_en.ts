@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AZROInstallWizard</name>
+    <message>
+        <source>Velmo AZRO drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmo AZRO drive - Initialization assistant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmo AZRO drive - New user creation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to cancel ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EncryptModePage</name>
+    <message>
+        <source>Encryption Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Please select an encryption mode for your AZRO drive.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triple DES encrypts data in 128-bit blocks and its data transfer speed is up to 10MB/s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DES (normal security, high speed transfer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triple DES (high security, slower transfer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encryption mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;DES encrypts data in 64-bit blocks and its data transfer speed is up to 25-27 MB/s.&lt;/p&gt;
+&lt;p&gt;Triple DES encrypts data in 128-bit blocks and its data transfer speed is up to 20-21 MB/s.&lt;/p&gt;
+&lt;p&gt;For more information, please refer to the user&apos;s manual.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FingerPrintRegistration</name>
     <message>
         <source>Fingerprint registration</source>
@@ -61,6 +129,82 @@
     </message>
 </context>
 <context>
+    <name>FormatWorkerThread</name>
+    <message>
+        <source>The drive could not be unlocked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The formatting task could not be launched properly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The AZRO drive was ejected during formatting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InitializationPage</name>
+    <message>
+        <source>Initialization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Press the &quot;Next&quot; button to finalize the installation of your Velmo AZRO drive.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+&lt;p&gt;If you want to check your configuration parameters, press the &quot;Previous&quot; button.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntroductionPage</name>
+    <message>
+        <source>Introduction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p align=&quot;center&quot;&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Welcome&lt;br&gt;&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+This assistant will help you configure your AZRO drive and create your user profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LicencePage</name>
+    <message>
+        <source>Licence Agreement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I disagree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I agree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read this licence agreement carefully before you use the AZRO drive configuration tool.
+If you accept its terms, click &quot;I agree&quot; and then &quot;Next&quot; to continue.
+If you do not accept them, the assistant will not continue: click &quot;Cancel&quot; to leave it.
+Velmo grants you a free, non-exclusive and non-transferable licence to use this tool to configure the AZRO drives that you own or administer, and to any corrected version of it that Velmo publishes. Velmo keeps every right in the tool that this licence does not give you. The licence ends at once if you:
+- use the tool on a drive without the permission of its owner;
+- use the tool to find out, copy or recover another person&apos;s pass phrase or fingerprints;
+- modify, decompile or disassemble the tool, except where the law allows it;
+- rent, lend or sell the tool apart from the drive it came with;
+- remove or change the notices of rights that the tool shows or prints;
+- hand the tool on to another person without this agreement;
+- use the tool against the privacy or export laws that apply to you.
+The tool is provided &quot;as is&quot;: Velmo does not promise that it is free of errors or that it will work without interruption with every computer.
+Velmo is not liable for the loss of any data stored on the drive, including data that can no longer be read because the pass phrase was forgotten or lost, or because the drive was reset or formatted.
+Velmo is not liable for direct, indirect, special or consequential damages that arise from the use of the tool, or from being unable to use it. Keeping copies of your data and a safe record of your pass phrase is your own responsibility.
+In no case shall any claim against Velmo exceed the price that you paid for the drive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Licence agreement</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PassAuthentication</name>
     <message>
         <source>Velmo AZRO drive</source>
@@ -96,6 +240,95 @@
     </message>
     <message>
         <source>You entered a wrong pass phrase. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PassPhrasePage</name>
+    <message>
+        <source>AZRO Pass Phrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Please enter the Pass Phrase for your AZRO drive.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(24 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Please re-enter your Pass Phrase for confirmation&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Your Pass Phrase should be highly confidential.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+&lt;p&gt;As an administrator, you should be the only person to know the Pass Phrase. It is highly recommended that you choose a Pass Phrase that you will be able to remember.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass phrase, characters %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass phrase confirmation, characters %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PassPrintPage</name>
+    <message>
+        <source>The Pass Phrase for your AZRO drive with encryption is:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your pass phrase is unknown to Velmo and Velmo doesn&apos;t need to know it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A few security rules:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- keep this sheet in a secure place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- learn your pass phrase by heart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- do not write it down. Do not pass it on. Beware when typing it on your keyboard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmo AZRO drive configuration tool - Copyright © Velmo. All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AZRO Pass Phrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click &quot;Print&quot; to print a copy of your Pass Phrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Click on the Print button to make a copy of your Pass Phrase.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+&lt;p&gt;If you do not have access to a printer, Velmo recommends that you copy the Pass Phrase on a piece of paper and store that paper in a secure location.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;The Pass Phrase is the sole responsibility of the end-user.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+&lt;p&gt;Velmo is not liable for the restitution of the data in case the Pass Phrase is forgotten or lost.&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -151,6 +384,19 @@
     </message>
     <message>
         <source>In order to use this application, please plug only the AZRO drive that you want to configure.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the first time you connect a AZRO drive to this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The use of the AZRO drive requires the installation of new system components.
+Please click on the &apos;Install&apos; button to authorize installation of these components.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -302,6 +548,26 @@ You have to register at least two different fingerprints for each user.</source>
     </message>
     <message>
         <source>Are you sure you want to remove user %1 ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WizardCompletePage</name>
+    <message>
+        <source>&lt;p align=&quot;center&quot;&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Congratulations!&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;Your AZRO drive is now ready to use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To access it, click on the &quot;%1&quot; volume mounted on your desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration Complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p align=&quot;center&quot;&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Congratulations!&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;
+Your AZRO drive is now ready to use.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -21,9 +21,10 @@ inline void typeText(const QString &text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
 
-// Runs the dialog modally for the session while the driver works it from inside its loop; the
-// dialog is closed afterwards if the driver left it open (for example after a failed check).
-inline int runDialog(PassAuthentication &dialog, LoginSession &session, const std::function<void()> &driver)
+// Runs a dialog modally (through exec, which starts its modal loop) while the driver works it
+// from inside that loop; the dialog is closed afterwards if the driver left it open (for example
+// after a failed check), by its own reject and, should that keep it open, by force.
+inline int runModal(QDialog &dialog, const std::function<int()> &exec, const std::function<void()> &driver)
 {
     QTimer::singleShot(0, &dialog, [&dialog, driver] {
         dialog.activateWindow();
@@ -33,8 +34,16 @@ inline int runDialog(PassAuthentication &dialog, LoginSession &session, const st
             QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
         if (dialog.isVisible())
             dialog.reject();
+        if (dialog.isVisible())
+            dialog.done(QDialog::Rejected);
     });
-    return dialog.exec(&session);
+    return exec();
+}
+
+// Runs the dialog modally for the session while the driver works it from inside its loop.
+inline int runDialog(PassAuthentication &dialog, LoginSession &session, const std::function<void()> &driver)
+{
+    return runModal(dialog, [&] { return dialog.exec(&session); }, driver);
 }
 
 // Runs the driver inside the modal loop of the next dialog of that type to be shown, once it is

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QStringList>
 
 class EventLog : public QObject
 {
@@ -13,6 +14,8 @@ public:
     using Entry = QPair<int, qint64>; // event type, value
 
     QList<Entry> entries;
+    // The texts of the format failures; their entries carry the index into this list.
+    QStringList failureTexts;
 
     // The values of the events of one type, in order.
     QList<qint64> valuesOf(int type) const
@@ -54,6 +57,10 @@ public:
             return true;
         case AZROeventEnrolled:
             entries.append({ AZROeventEnrolled, static_cast<AZROenrolledEvent *>(e)->value });
+            return true;
+        case AZROeventFormatFailed:
+            entries.append({ AZROeventFormatFailed, failureTexts.size() });
+            failureTexts.append(static_cast<AZROformatFailedEvent *>(e)->value);
             return true;
         default:
             return QObject::event(e);

@@ -3,28 +3,56 @@
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
 #include "app/azro_events.h"
+#include "app/device_list.h"
+#include "app/forms/azroinstallwizard.h"
 #include "app/forms/azroswipecanvasview.h"
+#include "app/forms/encryptmodepage.h"
 #include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
+#include "app/forms/initializationpage.h"
+#include "app/forms/introductionpage.h"
+#include "app/forms/licencepage.h"
+#include "app/forms/pass_phrase_sheet.h"
 #include "app/forms/passauthentication.h"
+#include "app/forms/passphrasepage.h"
+#include "app/forms/passprintpage.h"
 #include "app/forms/useredition.h"
 #include "app/forms/userfingerspage.h"
 #include "app/forms/userinfopage.h"
 #include "app/forms/userslist.h"
+#include "app/forms/wizardcompletepage.h"
+#include "app/pictures.h"
 #include "app/style.h"
 #include "finger_clicks.h"
+#include "scripted_platform.h"
 #include "software_drive.h"
+#include "stand_in_pages.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 namespace {
+
+bool write(const QPixmap &picture, const QDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "app_render_forms: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
+    return true;
+}
 
 bool save(QWidget &form, const QDir &folder, const QString &name, void (*shown)(QWidget &) = nullptr)
 {
@@ -34,13 +62,87 @@ bool save(QWidget &form, const QDir &folder, const QString &name, void (*shown)(
         shown(form);
         QApplication::processEvents();
     }
-    const QString path = folder.filePath(name);
-    if (!form.grab().save(path)) {
-        std::fprintf(stderr, "app_render_forms: cannot write %s\n", qPrintable(path));
+    return write(form.grab(), folder, name);
+}
+
+const QString samplePassPhrase = QStringLiteral("abcdefgh12345678ABCDEFGH");
+
+// What a person would have done on the page before going on.
+void fillIn(QWidget *page)
+{
+    if (auto *licence = qobject_cast<LicencePage *>(page))
+        licence->IAgreeRadioButton->click();
+    if (auto *entry = qobject_cast<PassPhrasePage *>(page)) {
+        for (QLineEdit *field : { entry->PassLineEdit00, entry->PassLineEdit01, entry->PassLineEdit02,
+                                  entry->PassLineEdit10, entry->PassLineEdit11, entry->PassLineEdit12 })
+            field->setText(samplePassPhrase.mid(8 * (field->objectName().back().digitValue()), 8));
+        entry->PassLineEdit12->setFocus();
+    }
+    if (auto *mode = qobject_cast<EncryptModePage *>(page))
+        mode->TripleDESRadioButton->click();
+}
+
+// The assistant at each of its pages, stepped by its own Next inside its modal loop, then
+// cancelled: "<prefix>-<n>-<page>.png", as shown and, where the page asks for input, filled in.
+bool saveAssistant(AZROcryptDevice *session, bool initialization, const QList<QWidget *> &pages, const QDir &folder,
+                   const QString &prefix)
+{
+    ScriptedPlatform platform; // the cancel question is answered Yes
+    AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
+    for (QWidget *page : pages)
+        wizard.addPage(page);
+    bool ok = true;
+    QTimer::singleShot(0, &wizard, [&] {
+        for (int i = 0; i < pages.size(); ++i) {
+            QApplication::processEvents();
+            const QString name = QStringLiteral("%1-%2-%3").arg(prefix).arg(i + 1).arg(pages[i]->metaObject()->className()).toLower();
+            ok = write(wizard.grab(), folder, name + QStringLiteral(".png")) && ok;
+            const bool wasComplete = wizard.nextPushButton->isEnabled();
+            fillIn(pages[i]);
+            QApplication::processEvents();
+            if (!wasComplete || qobject_cast<EncryptModePage *>(pages[i]))
+                ok = write(wizard.grab(), folder, name + QStringLiteral("-filled.png")) && ok;
+            if (i + 1 < pages.size())
+                wizard.pageFwd();
+        }
+        wizard.reject();
+    });
+    wizard.exec(session, initialization);
+    return ok;
+}
+
+bool saveSheet(const QDir &folder)
+{
+    // An A4 page at screen resolution, as the printer reports it.
+    QImage sheet(794, 1123, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    paintPassPhraseSheet(painter, sheet.rect(), passPhraseSheetLine(samplePassPhrase),
+                         loadPixmap(QStringLiteral("velmologo-small.png")));
+    painter.end();
+    return write(QPixmap::fromImage(sheet), folder, QStringLiteral("passphrase-sheet.png"));
+}
+
+// Both assistants over a factory-state software drive in this process.
+bool saveAssistants(const QDir &folder)
+{
+    SoftwareDrive drive;
+    getDeviceList();
+    AZROcryptDevice *session = deviceList.value(0);
+    if (!session || session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase))
+                            != AZROconnectOk) {
+        std::fputs("app_render_forms: the software drive did not take the factory pass phrase\n", stderr);
         return false;
     }
-    std::printf("%s %dx%d\n", qPrintable(path), form.width(), form.height());
-    return true;
+    bool ok = saveAssistant(session, true,
+                            { new IntroductionPage, new LicencePage, new PassPhrasePage, new PassPrintPage,
+                              new EncryptModePage, new UsersListStandIn, new InitializationPage, new FormattingStandIn,
+                              new WizardCompletePage },
+                            folder, QStringLiteral("assistant"));
+    ok = saveAssistant(session, false, { new UserInfoStandIn, new UserFingersStandIn }, folder,
+                       QStringLiteral("newuser"))
+            && ok;
+    return ok;
 }
 
 // The enrolment dialog as the module's reports leave it; the first picture's finger has slid a
@@ -163,6 +265,9 @@ int main(int argc, char **argv)
     refused.authenticationTextLabel->setText(
             QCoreApplication::translate("PassAuthentication", "You entered a wrong pass phrase. Please try again."));
     ok = save(refused, folder, QStringLiteral("passauth-refused.png")) && ok;
+
+    ok = saveAssistants(folder) && ok;
+    ok = saveSheet(folder) && ok;
 
     AZROSwipeCanvasView swipe;
     ok = save(swipe, folder, QStringLiteral("swipe-default.png")) && ok;

@@ -16,7 +16,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The one session of the drive list, logged in with the factory pass phrase.
 Bytes bytesOf(const FingerRecord &record)
 {
     return { record.stored().begin(), record.stored().end() };

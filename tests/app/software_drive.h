@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <poll.h>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -37,8 +38,17 @@ public:
     TestClock &operator=(const TestClock &) = delete;
 
     std::uint32_t Milliseconds() override { return now.load(); }
+    // Looks once; when nothing is there the whole time passes at once.
+    bool WaitReadable(int descriptor, std::uint32_t milliseconds) override
+    {
+        if (platform::PollReadable(descriptor, 0))
+            return true;
+        now += milliseconds;
+        return false;
+    }
     void Sleep(std::uint32_t milliseconds) override
     {
+        sleeps += milliseconds;
         lastSleep = milliseconds;
         const std::uint32_t reached = now += milliseconds;
         std::uint32_t at = holdAt.load();
@@ -56,6 +66,7 @@ public:
 
     std::atomic<std::uint32_t> now { 5000 };
     std::atomic<std::uint32_t> lastSleep { 0 };
+    std::atomic<std::uint64_t> sleeps { 0 }; // all the time slept
 
 private:
     std::atomic<std::uint32_t> holdAt { 0 };
@@ -63,19 +74,21 @@ private:
     std::binary_semaphore resume { 0 };
 };
 
-// A software drive with its fingerprint module; factory state unless prepared otherwise.
+// A software drive with its fingerprint module; factory state unless prepared otherwise. The
+// options say where its data disk lives; the edit changes what the registry shows of it.
 class SoftwareDrive
 {
 public:
-    SoftwareDrive()
+    explicit SoftwareDrive(azro::emulator::DriveOptions options = {},
+                           azro::testing::LoopbackHost::RecordEdit edit = {})
     {
-        azro::emulator::DriveOptions options;
         options.makeFirmware = [this](azro::emulator::DriveServices &services) {
             auto made = std::make_unique<azro::emulator::DriveFirmware>(services, clock);
             firmware = made.get();
+            driveServices = &services;
             return made;
         };
-        drive = &host.AddDrive(options);
+        drive = &host.AddDrive(options, std::move(edit));
     }
     // The sessions over the drive go first.
     ~SoftwareDrive() { cleanDeviceList(); }
@@ -150,6 +163,7 @@ public:
     azro::testing::LoopbackHost host;
     azro::emulator::EmulatedDrive *drive = nullptr;
     azro::emulator::DriveFirmware *firmware = nullptr;
+    azro::emulator::DriveServices *driveServices = nullptr; // the drive's memory, among others
 };
 
 // Stores a fingerprint of that finger on the connection without swipes; its slot, or -1.

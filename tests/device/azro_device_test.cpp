@@ -249,7 +249,7 @@ TEST_F(AzroDeviceTest, AnUnlockedDriveShowsItsDataDisk) {
   ASSERT_NE(unlocked, nullptr);
   EXPECT_EQ(unlocked->mDiskKind, kDiskKindData);
   EXPECT_EQ(unlocked->GetState(), kDriveStateUnlocked);
-  EXPECT_EQ(unlocked->mDiskInfo->mCapacity, 65536u * 512u);
+  EXPECT_EQ(unlocked->mDiskInfo->mCapacity, std::uint64_t{emulator::DriveOptions{}.dataBlocks} * 512u);
 }
 
 }  // namespace

@@ -212,14 +212,17 @@ TEST_F(DiskDeviceTest, ReleasingTheDeviceKeepsTheDescriptionTheContainerHolds) {
 }
 
 TEST_F(DiskDeviceTest, BsdNameIsFoundByExactSerial) {
-  emulator::DriveOptions first, second, unnamed;
+  emulator::DriveOptions first, second, unnamed, serialless;
   first.identity.usbSerial = "AZ01";
   second.identity.usbSerial = "AZ02";
   second.identity.configBsdName = "azro7";
   unnamed.identity.usbSerial = "AZ03";
+  serialless.identity.usbSerial = "";  // neither a USB serial number nor a GUID
+  serialless.identity.configBsdName = "azro8";
   host.AddDrive(first);
   host.AddDrive(second);
   host.AddDrive(unnamed, [](wire::RegistryRecord& record) { record.media.clear(); });
+  host.AddDrive(serialless);
 
   struct Case {
     const char* serial;

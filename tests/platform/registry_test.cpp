@@ -90,6 +90,24 @@ TEST_F(RegistryTest, DescendantsAreTheMediaDepthFirstEachANewHandle) {
   ReleaseAll(services);
 }
 
+TEST_F(RegistryTest, AServicesMediaAreThoseItsDrivePresentsNow) {
+  auto media = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"azro0"});
+  host.AddDrive({}, [media](wire::RegistryRecord& record) { record.media = *media; });
+  auto services = registry::MatchingServices(kServiceClass);
+  ASSERT_EQ(services.size(), 1u);
+  const std::vector<std::vector<std::string>> shown = {{"azro1", "azro1s1"}, {}};
+  for (const auto& now : shown) {
+    *media = now;
+    auto found = registry::Descendants(services[0]);
+    ASSERT_TRUE(found);
+    std::vector<std::string> names;
+    for (auto handle : *found) names.push_back(std::get<std::string>(*registry::OwnProperty(handle, registry::kBsdNameKey)));
+    EXPECT_EQ(names, now);
+    ReleaseAll(*found);
+  }
+  ReleaseAll(services);
+}
+
 TEST_F(RegistryTest, ReleasedOrUnknownHandlesAreNothingAndCountAsStrayWhenReleased) {
   host.AddDrive();
   auto services = registry::MatchingServices(kServiceClass);

@@ -1,7 +1,11 @@
 #include "loopback_host.h"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace azro::testing {
 
@@ -12,9 +16,48 @@ struct LoopbackHost::Slot {
   Responder responder;
 };
 
+// The descriptors of the live watches; a publication may come on any thread.
+struct LoopbackHost::Watchers {
+  std::mutex mutex;
+  std::vector<int> descriptors;
+
+  void Signal() {
+    std::lock_guard lock(mutex);
+    for (int fd : descriptors) ::eventfd_write(fd, 1);
+  }
+};
+
 namespace {
 
 constexpr char kLoopbackPrefix[] = "loopback:";
+
+class LoopbackWatch final : public platform::PublicationWatch {
+ public:
+  explicit LoopbackWatch(std::shared_ptr<LoopbackHost::Watchers> watchers)
+      : mWatchers(std::move(watchers)), mFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    std::lock_guard lock(mWatchers->mutex);
+    mWatchers->descriptors.push_back(mFd);
+  }
+  ~LoopbackWatch() override {
+    {
+      std::lock_guard lock(mWatchers->mutex);
+      std::erase(mWatchers->descriptors, mFd);
+    }
+    ::close(mFd);
+  }
+  LoopbackWatch(const LoopbackWatch&) = delete;
+  LoopbackWatch& operator=(const LoopbackWatch&) = delete;
+
+  int Descriptor() const override { return mFd; }
+  void Clear() override {
+    eventfd_t count = 0;
+    ::eventfd_read(mFd, &count);
+  }
+
+ private:
+  std::shared_ptr<LoopbackHost::Watchers> mWatchers;
+  int mFd;
+};
 
 class LoopbackLink final : public platform::DriveLink {
  public:
@@ -40,7 +83,7 @@ class LoopbackLink final : public platform::DriveLink {
 
 }  // namespace
 
-LoopbackHost::LoopbackHost() { platform::InstallDriveHost(this); }
+LoopbackHost::LoopbackHost() : mWatchers(std::make_shared<Watchers>()) { platform::InstallDriveHost(this); }
 
 LoopbackHost::~LoopbackHost() { platform::InstallDriveHost(nullptr); }
 
@@ -48,7 +91,9 @@ emulator::EmulatedDrive& LoopbackHost::AddDrive(emulator::DriveOptions options, 
   auto slot = std::make_shared<Slot>();
   slot->drive = std::make_unique<emulator::EmulatedDrive>(std::move(options));
   slot->edit = std::move(edit);
+  slot->drive->SetPublicationListener([watchers = mWatchers] { watchers->Signal(); });
   mSlots.push_back(slot);
+  mWatchers->Signal();
   return *slot->drive;
 }
 
@@ -57,6 +102,7 @@ void LoopbackHost::AddScriptedDrive(wire::RegistryRecord record, Responder respo
   slot->scriptedRecord = std::move(record);
   slot->responder = std::move(responder);
   mSlots.push_back(slot);
+  mWatchers->Signal();
 }
 
 std::vector<wire::RegistryRecord> LoopbackHost::PublishedDrives() {
@@ -79,6 +125,12 @@ std::unique_ptr<platform::DriveLink> LoopbackHost::Connect(const wire::RegistryR
   ++mConnectionsMade;
   return std::make_unique<LoopbackLink>(mSlots[index], index, mCalls);
 }
+
+std::unique_ptr<platform::PublicationWatch> LoopbackHost::WatchPublications() {
+  return std::make_unique<LoopbackWatch>(mWatchers);
+}
+
+void LoopbackHost::NotifyChange() { mWatchers->Signal(); }
 
 std::vector<wire::KernelRequest> LoopbackHost::Commands() const {
   std::vector<wire::KernelRequest> requests;

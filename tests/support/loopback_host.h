@@ -35,6 +35,10 @@ class LoopbackHost final : public platform::DriveHost {
 
   std::vector<wire::RegistryRecord> PublishedDrives() override;
   std::unique_ptr<platform::DriveLink> Connect(const wire::RegistryRecord& drive) override;
+  // Told of every publication of its software drives, and of NotifyChange.
+  std::unique_ptr<platform::PublicationWatch> WatchPublications() override;
+  // For a test whose record edit now shows something else: the watches learn of it.
+  void NotifyChange();
 
   const std::vector<RecordedCall>& Calls() const { return *mCalls; }
   // The command requests sent so far, decoded, with the data bytes that went to the drive.
@@ -43,11 +47,13 @@ class LoopbackHost final : public platform::DriveHost {
   std::size_t ConnectionsMade() const { return mConnectionsMade; }
 
   struct Slot;
+  struct Watchers;
 
  private:
   std::vector<std::shared_ptr<Slot>> mSlots;
   std::shared_ptr<std::vector<RecordedCall>> mCalls = std::make_shared<std::vector<RecordedCall>>();
   std::size_t mConnectionsMade = 0;
+  std::shared_ptr<Watchers> mWatchers;
 };
 
 // A scripted drive's record: published under the driver's class with one medium.

@@ -1,0 +1,180 @@
+#include "app/format_worker.h"
+
+#include "app/azro_crypt_device.h"
+#include "app/azro_events.h"
+#include "app/resource_paths.h"
+#include "app/secret_text.h"
+
+#include "device/cAZRODevice.h"
+#include "device/cSCSIDiskDevice.h"
+#include "platform/clock.h"
+#include "platform/data_disk_tools.h"
+#include "platform/disk_watch.h"
+
+#include <QDebug>
+#include <QFile>
+#include <cstdlib>
+
+namespace disks = azro::platform::disks;
+
+namespace {
+
+const std::string volumeLabel = "AZRO";
+const std::string volumeIconName = ".VolumeIcon.icns";
+
+} // namespace
+
+FormatWorkerThread::FormatWorkerThread(QObject *receiver, cAZRODevice *device, const QString *passPhrase,
+                                       int modeCode)
+    : AZROcryptWorkerThread(receiver),
+      device(device),
+      passPhrase(passPhrase),
+      modeCode(modeCode)
+{
+}
+
+FormatWorkerThread::~FormatWorkerThread() = default;
+
+void FormatWorkerThread::run()
+{
+    post(std::make_unique<AZROstepEvent>(AZROstepSetup));
+    handleDiskAppear = true;
+    bsdName.clear();
+    errorText.clear();
+
+    formatOk = setModeAndPassPhrase();
+    if (formatOk) {
+        // The unlock gives the disk description back: the serial is copied first.
+        driveSerial = device->mDiskInfo ? device->mDiskInfo->mSerial : std::string();
+        post(std::make_unique<AZROstepEvent>(AZROstepDiskWatch));
+        diskWatch = disks::DiskWatch::Start();
+        if (diskWatch)
+            formatDisk();
+        else
+            fail(QString());
+        diskWatch.reset();
+    }
+
+    bsdName.clear();
+    if (formatOk)
+        post(std::make_unique<AZROdoneEvent>(0));
+    else
+        post(std::make_unique<AZROformatFailedEvent>(errorText));
+}
+
+bool FormatWorkerThread::setModeAndPassPhrase()
+{
+    if (!device->SetEncryptionMode(modeCode))
+        return false;
+    QByteArray latin1 = passPhrase->toLatin1();
+    const bool changed = device->ChangePassPhrase(latin1.constData());
+    wipeText(latin1);
+    return changed;
+}
+
+void FormatWorkerThread::formatDisk()
+{
+    // Whether the drive took the unlock shows in whether its disk appears.
+    device->Unlock();
+    post(std::make_unique<AZROstepEvent>(AZROstepWaitDisk));
+    if (!waitForDisk()) {
+        fail(tr("The drive could not be unlocked."));
+        return;
+    }
+
+    post(std::make_unique<AZROstepEvent>(AZROstepFormat));
+    if (!attempt([this] { return disks::CreatePartition(bsdName); })) {
+        fail(tr("The formatting task could not be launched properly."));
+        return;
+    }
+    qDebug("partition created");
+    if (!attempt([this] { return disks::FormatPartition(bsdName, volumeLabel); })) {
+        fail(tr("The formatting task could not be launched properly."));
+        return;
+    }
+    qDebug("partition formatted");
+
+    qDebug("will mount vol");
+    qDebug().noquote() << QStringLiteral("drive mounted :%1").arg(disks::MountVolume(bsdName));
+    // A volume without its icon is still a formatted drive.
+    attempt([this] { return copyVolumeIcon(); });
+    // An ejection reported by now still fails the format.
+    takeDiskEvents(0);
+}
+
+bool FormatWorkerThread::waitForDisk()
+{
+    platform::Clock &clock = platform::CurrentClock();
+    const std::uint32_t start = clock.Milliseconds();
+    while (handleDiskAppear) {
+        const std::uint32_t elapsed = clock.Milliseconds() - start;
+        if (elapsed >= diskAppearWaitMs)
+            return false;
+        takeDiskEvents(diskAppearWaitMs - elapsed);
+    }
+    return true;
+}
+
+void FormatWorkerThread::takeDiskEvents(std::uint32_t milliseconds)
+{
+    for (const disks::DiskEvent &event : diskWatch->Wait(milliseconds)) {
+        if (event.kind == disks::DiskEvent::Kind::Appeared)
+            diskAppeared(event.name, event.wholeDisk);
+        else
+            diskEjected(event.name);
+    }
+}
+
+void FormatWorkerThread::diskAppeared(const std::string &name, bool wholeDisk)
+{
+    char *found = cSCSIDiskDevice::FindBsdNameBySerial(driveSerial.c_str());
+    if (!found)
+        return;
+    bsdName = found;
+    std::free(found);
+    if (!disks::BelongsToDisk(name, bsdName))
+        return;
+    qDebug("diskAppeared %s: handleDiskAppear[%i]", name.c_str(), handleDiskAppear ? 1 : 0);
+    if (handleDiskAppear && wholeDisk)
+        handleDiskAppear = false;
+}
+
+void FormatWorkerThread::diskEjected(const std::string &name)
+{
+    if (bsdName.empty() || !disks::BelongsToDisk(name, bsdName))
+        return;
+    fail(tr("The AZRO drive was ejected during formatting."));
+}
+
+template <typename Step>
+bool FormatWorkerThread::attempt(Step step)
+{
+    for (int i = 0; i < formatAttempts; ++i) {
+        // An ejection seen before a later failure gives way to that failure's text.
+        takeDiskEvents(0);
+        if (step())
+            return true;
+        platform::CurrentClock().Sleep(formatRetryPauseMs);
+    }
+    return false;
+}
+
+void FormatWorkerThread::fail(const QString &text)
+{
+    formatOk = false;
+    errorText = text;
+}
+
+bool FormatWorkerThread::copyVolumeIcon()
+{
+    const std::string icon = QFile::encodeName(driveIconPath()).toStdString();
+    if (!disks::CopyToVolumeRoot(bsdName, icon, volumeIconName)) {
+        qDebug("COULD NOT COPY ICON");
+        return false;
+    }
+    // Linux file browsers read the icon file itself: there is no custom-icon flag to set and no
+    // browser to tell.
+    qDebug("custom-icon flag and file-browser update: nothing to do on this system");
+    qDebug("icon copied");
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "device/cAZROUser.h"
+
+cAZROUser::~cAZROUser() { delete[] mArrayPt; }
