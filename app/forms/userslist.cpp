@@ -3,8 +3,11 @@
 #include "app/alert.h"
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
+#include "app/forms/azroinstallwizard.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/useredition.h"
+#include "app/forms/userfingerspage.h"
+#include "app/forms/userinfopage.h"
 #include "app/user_texts.h"
 
 #include <QFrame>
@@ -229,4 +232,11 @@ void UsersList::addNewUser()
 {
     if (!device || device->fingerList().size() >= moduleFingerCapacity)
         return;
+    AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
+    wizard.addPage(new UserInfoPage);
+    wizard.addPage(new UserFingersPage);
+    if (wizard.exec(device, false) != QDialog::Accepted)
+        return;
+    delete wizard.createdUser();
+    buildList();
 }

@@ -2,13 +2,17 @@
 // editing a copy, removing with a confirmation, and the limits on new users.
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
+#include "app/forms/azroinstallwizard.h"
+#include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/useredition.h"
+#include "app/forms/userfingerspage.h"
 #include "app/forms/userinfopage.h"
 #include "app/forms/userslist.h"
 #include "app/style.h"
 #include "app/user_texts.h"
 #include "dialog_driver.h"
+#include "finger_clicks.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <memory>
@@ -83,6 +88,8 @@ private slots:
     void builtAsDesigned();
     void rowsFollowTheRecords();
     void noUserIsIncomplete();
+    void newUserThroughTheAssistant_data();
+    void newUserThroughTheAssistant();
     void newUserLimit_data();
     void newUserLimit();
     void editWorksOnACopy_data();
@@ -170,6 +177,94 @@ void UsersListTest::noUserIsIncomplete()
     QCOMPARE(reports.last().first().toBool(), false);
     QVERIFY(!list.deleteUserPushButton->isEnabled());
     QVERIFY(list.addUserPushButton->isEnabled());
+}
+
+void UsersListTest::newUserThroughTheAssistant_data()
+{
+    QTest::addColumn<QList<int>>("fingers"); // enrolled in the assistant, in turn
+    QTest::addColumn<bool>("finish");        // else cancelled, and the cancel confirmed
+    QTest::newRow("two fingers, finished") << QList<int> { 3, 8 } << true;
+    QTest::newRow("three fingers, finished") << QList<int> { 0, 5, 9 } << true;
+    QTest::newRow("one finger, cancelled") << QList<int> { 3 } << false;
+}
+
+// Name and rights on the first page, fingers on the second; Finish leaves one record per finger
+// on the drive, the records differing only in their finger.
+void UsersListTest::newUserThroughTheAssistant()
+{
+    QFETCH(QList<int>, fingers);
+    QFETCH(bool, finish);
+    SoftwareDrive drive;
+    QVERIFY(storeThreeUsers());
+    AZROcryptDevice *session = driveSession();
+    QVERIFY(session);
+    const QList<unsigned> slotsBefore = session->fingerList().keys();
+    const QDate started = QDate::currentDate();
+    UsersList list;
+    list.setAZRODevice(session);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy rebuilds(&list, &UsersList::pageCompleted);
+
+    driveNextDialog<AZROInstallWizard>([&](AZROInstallWizard &wizard) {
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Velmo AZRO drive - New user creation"));
+        auto *info = wizard.findChild<UserInfoPage *>();
+        auto *fingersPage = wizard.findChild<UserFingersPage *>();
+        QVERIFY(info && fingersPage);
+        QVERIFY(!wizard.nextPushButton->isEnabled());
+        QTest::keyClicks(info->nameLineEdit, QStringLiteral("Dora"));
+        QTest::mouseClick(info->ROradioButton, Qt::LeftButton);
+        QVERIFY(wizard.nextPushButton->isEnabled());
+        QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
+        QTRY_VERIFY(fingersPage->isVisible());
+        for (int finger : fingers) {
+            driveNextDialog<FingerPrintRegistration>(
+                    [](FingerPrintRegistration &enrolment) { QTRY_VERIFY(!enrolment.isVisible()); });
+            clickFinger(*fingersPage, finger);
+        }
+        QCOMPARE(wizard.nextPushButton->text(), QStringLiteral("Finish"));
+        if (finish) {
+            QVERIFY(wizard.nextPushButton->isEnabled());
+            QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
+        } else {
+            platform->answers = { 1 };
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+        }
+        QVERIFY(!wizard.isVisible());
+    });
+    QTest::mouseClick(list.addUserPushButton, Qt::LeftButton);
+
+    QList<unsigned> added = session->fingerList().keys();
+    for (unsigned slot : slotsBefore)
+        added.removeOne(slot);
+    if (!finish) {
+        // The enrolled fingerprint is gone again, and the list was left as it was.
+        QVERIFY(added.isEmpty());
+        QCOMPARE(drive.storedFingers().size(), std::size_t(slotsBefore.size()));
+        QVERIFY(rebuilds.isEmpty());
+        return;
+    }
+    QCOMPARE(namesOf(list), (QStringList { "Anna", "Bruno", "Dora", "Zoe" }));
+    QCOMPARE(added.size(), fingers.size());
+    QList<int> recordedFingers;
+    std::vector<std::uint8_t> first;
+    for (unsigned slot : added) {
+        const auto *stored = drive.stored(slot);
+        QVERIFY(stored);
+        std::vector<std::uint8_t> data = stored->data;
+        recordedFingers.append(data.at(1));
+        data[1] = 0;
+        if (first.empty())
+            first = data;
+        QVERIFY(data == first);
+    }
+    std::sort(recordedFingers.begin(), recordedFingers.end());
+    QCOMPARE(recordedFingers, fingers);
+    const FingerRecord record = FingerRecord::fromStored(drive.stored(added.first())->data);
+    QCOMPARE(record.name(), QStringLiteral("Dora"));
+    QCOMPARE(record.rights(), 0);
+    QCOMPARE(record.userId(), 1);
+    QVERIFY(record.date() >= started && record.date() <= QDate::currentDate());
 }
 
 void UsersListTest::newUserLimit_data()
