@@ -80,6 +80,8 @@ void fillIn(QWidget *page)
     }
     if (auto *mode = qobject_cast<EncryptModePage *>(page))
         mode->TripleDESRadioButton->click();
+    if (auto *info = qobject_cast<UserInfoPage *>(page))
+        info->nameLineEdit->setText(QStringLiteral("Dora Lindqvist"));
 }
 
 // The assistant at each of its pages, stepped by its own Next inside its modal loop, then
@@ -136,10 +138,10 @@ bool saveAssistants(const QDir &folder)
     }
     bool ok = saveAssistant(session, true,
                             { new IntroductionPage, new LicencePage, new PassPhrasePage, new PassPrintPage,
-                              new EncryptModePage, new UsersListStandIn, new InitializationPage, new FormattingStandIn,
+                              new EncryptModePage, new UsersList, new InitializationPage, new FormattingStandIn,
                               new WizardCompletePage },
                             folder, QStringLiteral("assistant"));
-    ok = saveAssistant(session, false, { new UserInfoStandIn, new UserFingersStandIn }, folder,
+    ok = saveAssistant(session, false, { new UserInfoPage, new UserFingersPage }, folder,
                        QStringLiteral("newuser"))
             && ok;
     return ok;

@@ -2,25 +2,17 @@
 // editing a copy, removing with a confirmation, and the limits on new users.
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
-#include "app/forms/azroinstallwizard.h"
-#include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/useredition.h"
-#include "app/forms/userfingerspage.h"
-#include "app/forms/userinfopage.h"
-#include "app/forms/userslist.h"
 #include "app/style.h"
 #include "app/user_texts.h"
-#include "dialog_driver.h"
-#include "finger_clicks.h"
-#include "scripted_platform.h"
 #include "software_drive.h"
+#include "users_list_driver.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <memory>
@@ -34,34 +26,6 @@ bool storeThreeUsers()
     return storeUserRecords(login, { { 1, 6, 0, "20070315", "Zoe" }, { 1, 7, 0, "20070315", "Zoe" },
                                      { 0, 2, 5, "20080229", "Anna" }, { 0, 3, 5, "20080229", "Anna" },
                                      { 1, 1, -1, "20091102", "Bruno" }, { 1, 4, -1, "20091102", "Bruno" } });
-}
-
-QStringList namesOf(const UsersList &list)
-{
-    QStringList names;
-    for (int row = 0; row < list.AZROUsersListView->topLevelItemCount(); ++row)
-        names << list.AZROUsersListView->topLevelItem(row)->text(0);
-    return names;
-}
-
-QTreeWidgetItem *rowOf(const UsersList &list, const QString &name)
-{
-    const QList<QTreeWidgetItem *> found = list.AZROUsersListView->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// As a person makes it: a click, then the second press, then its release.
-void doubleClickAt(QWidget *widget, QPoint at)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-}
-
-void doubleClick(UsersList &list, QTreeWidgetItem *item)
-{
-    QTreeWidget *view = list.AZROUsersListView;
-    doubleClickAt(view->viewport(), view->visualItemRect(item).center());
 }
 
 } // namespace
@@ -206,33 +170,7 @@ void UsersListTest::newUserThroughTheAssistant()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QSignalSpy rebuilds(&list, &UsersList::pageCompleted);
 
-    driveNextDialog<AZROInstallWizard>([&](AZROInstallWizard &wizard) {
-        QCOMPARE(wizard.windowTitle(), QStringLiteral("Velmo AZRO drive - New user creation"));
-        auto *info = wizard.findChild<UserInfoPage *>();
-        auto *fingersPage = wizard.findChild<UserFingersPage *>();
-        QVERIFY(info && fingersPage);
-        QVERIFY(!wizard.nextPushButton->isEnabled());
-        QTest::keyClicks(info->nameLineEdit, QStringLiteral("Dora"));
-        QTest::mouseClick(info->ROradioButton, Qt::LeftButton);
-        QVERIFY(wizard.nextPushButton->isEnabled());
-        QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
-        QTRY_VERIFY(fingersPage->isVisible());
-        for (int finger : fingers) {
-            driveNextDialog<FingerPrintRegistration>(
-                    [](FingerPrintRegistration &enrolment) { QTRY_VERIFY(!enrolment.isVisible()); });
-            clickFinger(*fingersPage, finger);
-        }
-        QCOMPARE(wizard.nextPushButton->text(), QStringLiteral("Finish"));
-        if (finish) {
-            QVERIFY(wizard.nextPushButton->isEnabled());
-            QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
-        } else {
-            platform->answers = { 1 };
-            QTest::keyClick(&wizard, Qt::Key_Escape);
-        }
-        QVERIFY(!wizard.isVisible());
-    });
-    QTest::mouseClick(list.addUserPushButton, Qt::LeftButton);
+    addUserThroughAssistant(list, *platform, QStringLiteral("Dora"), true, fingers, finish);
 
     QList<unsigned> added = session->fingerList().keys();
     for (unsigned slot : slotsBefore)
@@ -332,7 +270,7 @@ void UsersListTest::editWorksOnACopy()
         QTest::mouseClick(ok ? dialog.OKPushButton : dialog.cancelPushButton, Qt::LeftButton);
     });
     list.AZROUsersListView->setCurrentItem(rowOf(list, QStringLiteral("Zoe")));
-    doubleClick(list, rowOf(list, QStringLiteral("Zoe")));
+    doubleClickRow(list, QStringLiteral("Zoe"));
 
     // Rebuilt whatever the answer: the selection is gone.
     QCOMPARE(namesOf(list), names);
