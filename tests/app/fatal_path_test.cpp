@@ -4,6 +4,8 @@
 #include "app/azro_crypt_user.h"
 #include "app/communication_failure.h"
 #include "app/device_list.h"
+#include "app/forms/fingerprintregistration.h"
+#include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
@@ -43,6 +45,7 @@ private slots:
     void listedSessionIsNotUsedAfterTheFatalPath_data();
     void listedSessionIsNotUsedAfterTheFatalPath();
     void stuckWorkerLeavesItsSessionAlone();
+    void enrolmentDialogMeetsALostDrive();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -172,6 +175,26 @@ void FatalPathTest::stuckWorkerLeavesItsSessionAlone()
     QVERIFY(session->isAbandoned());
     QVERIFY(!drive->drive->IsUnlocked());
     QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
+}
+
+// The enrolment worker reports the lost drive by its event; the dialog takes the path and then
+// touches neither the deleted session nor its user when it is closed.
+void FatalPathTest::enrolmentDialogMeetsALostDrive()
+{
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    AZROcryptDevice *session = driveSession();
+    QVERIFY(session);
+    AZROcryptUser user(session);
+    drive.drive->Faults().notReady = true;
+
+    FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
+    driveNextDialog<FingerPrintRegistration>([&](FingerPrintRegistration &) {
+        QTRY_COMPARE(platform.exitStatuses.size(), 1);
+    });
+    dialog.exec(&user, 4);
+    checkFatalAlert(platform);
+    QVERIFY(deviceList.isEmpty());
 }
 
 QTEST_MAIN(FatalPathTest)
