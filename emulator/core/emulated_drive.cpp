@@ -26,7 +26,10 @@ struct DriveCore final : DriveServices {
         state(options.statePath),
         firmware(options.makeFirmware ? options.makeFirmware(*this) : std::make_unique<DriveFirmware>(*this)),
         configurationDisk(state, CheckedFirmware()),
-        dataDisk(OpenDataDisk(options.dataImagePath, options.dataBlocks)) {}
+        dataDisk(OpenDataDisk(options.dataImagePath, options.dataBlocks)) {
+    state.CheckKeys();  // every part has declared its keys by now
+    if (options.prepareMemory) options.prepareMemory(state);
+  }
 
   StateStore& State() override { return state; }
   void Unlock() override { unlockRequested = true; }

@@ -35,13 +35,12 @@ namespace {
 constexpr std::size_t kMaxPassPhrase = 392;
 
 // Sets up a factory-new drive with the pass phrase kept in the file, read without its final line feed.
-void PresetPassPhraseFromFile(const std::string& file, const std::string& statePath) {
+void PresetPassPhraseFromFile(const std::string& file, StateStore& state) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> passPhrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) throw std::runtime_error("cannot read the pass-phrase file " + file);
   if (!passPhrase.empty() && passPhrase.back() == '\n') passPhrase.pop_back();
   const bool fits = !passPhrase.empty() && passPhrase.size() <= kMaxPassPhrase;
-  StateStore state(statePath);
   const bool preset = fits && PresetPassPhrase(state, passPhrase);
   OPENSSL_cleanse(passPhrase.data(), passPhrase.size());
   if (!fits) throw std::runtime_error("the pass phrase in " + file + " must hold 1 to 392 bytes");
@@ -51,10 +50,12 @@ void PresetPassPhraseFromFile(const std::string& file, const std::string& stateP
 // The drive's memory as the command line sets it up, and its full firmware, whose fingerprint module takes
 // the swipes of the command line.
 DriveOptions PrepareDrive(DriveArguments& arguments) {
-  if (!arguments.passPhraseFile.empty()) {
-    PresetPassPhraseFromFile(arguments.passPhraseFile, arguments.options.statePath);
-  }
   DriveOptions options = std::move(arguments.options);
+  if (!arguments.passPhraseFile.empty()) {
+    options.prepareMemory = [file = arguments.passPhraseFile](StateStore& state) {
+      PresetPassPhraseFromFile(file, state);
+    };
+  }
   options.makeFirmware = [swipe = arguments.swipe](DriveServices& services) {
     auto firmware = std::make_unique<DriveFirmware>(services);
     firmware->Module().Knobs().defaultSwipe = swipe;

@@ -172,6 +172,17 @@ TEST(DaemonTest, RefusesBadCommandLines) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("i")));
 }
 
+TEST(DaemonTest, ADamagedStateFileStopsItWithStatus1AndIsLeftAsItWas) {
+  TempDirectory dir;
+  const std::string damaged = "azro-drive-state 2\nsecure.mode 01\n";  // cut before its end line
+  std::ofstream(dir.File("s"), std::ios::binary) << damaged;
+  DaemonProcess daemon = StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i")},
+                                     dir.File("registry"), DaemonProcess::Errors::Discarded);
+  EXPECT_EQ(daemon.FirstLine(), "");
+  EXPECT_EQ(daemon.Stop(), 1);
+  EXPECT_EQ(ReadFile(dir.File("s")), damaged);
+}
+
 TEST(DaemonTest, RefusesAPassPhraseFileItCannotUse) {
   TempDirectory dir;
   const struct {
