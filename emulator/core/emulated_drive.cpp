@@ -66,7 +66,9 @@ struct DriveCore final : DriveServices {
     const auto& payload = call.payload;
     if (payload.size() < wire::kKernelRequestSize) return Answer(wire::kReturnBadArgument);
     auto request = wire::DecodeRequest(std::span(payload).first(wire::kKernelRequestSize));
-    if (!request || request->cdbLength == 0) return Answer(wire::kReturnBadArgument);
+    if (!request || request->cdbLength == 0 || request->bufferLength > wire::kMaxTransferBytes) {
+      return Answer(wire::kReturnBadArgument);
+    }
     const bool hasBuffer = request->direction != wire::Direction::None;
     const bool toDevice = request->direction == wire::Direction::ToDevice;
     const std::size_t dataOutSize = toDevice ? request->bufferLength : 0;

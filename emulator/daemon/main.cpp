@@ -113,20 +113,25 @@ int BlockStopSignals() {
 
 void ServeUntilStopped(int signalFd, std::vector<std::unique_ptr<ServedDrive>>& drives) {
   ConnectionThreads connections;
-  std::vector<pollfd> watched = {{signalFd, POLLIN, 0}};
+  std::vector<pollfd> watched = {{signalFd, POLLIN, 0}, {connections.FinishedFd(), POLLIN, 0}};
+  constexpr std::size_t kFirstSocket = 2;
   for (auto& served : drives) watched.push_back({served->socket.Fd(), POLLIN, 0});
   for (;;) {
+    // While as many connections are served as may be, new ones wait to be accepted until one ends.
+    const short accepting = connections.HasRoom() ? POLLIN : 0;
+    for (std::size_t i = kFirstSocket; i < watched.size(); ++i) watched[i].events = accepting;
     if (::poll(watched.data(), watched.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
     if (watched[0].revents != 0) return;
     bool refused = false;
-    for (std::size_t i = 1; i < watched.size(); ++i) {
-      if ((watched[i].revents & POLLIN) == 0) continue;
-      int fd = drives[i - 1]->socket.AcceptSameUser();
+    for (std::size_t i = kFirstSocket; i < watched.size(); ++i) {
+      if ((watched[i].revents & POLLIN) == 0 || !connections.HasRoom()) continue;
+      ServedDrive& served = *drives[i - kFirstSocket];
+      int fd = served.socket.AcceptSameUser();
       if (fd >= 0) {
-        connections.Serve(fd, drives[i - 1]->drive);
+        connections.Serve(fd, served.drive);
       } else {
         refused = true;
       }
