@@ -10,10 +10,10 @@
 
 namespace {
 
-// Time passes only when the transport sleeps, so a silent module costs no real time.
+// Time passes only as the transport looks at it or sleeps, so a silent module costs no real time.
 class InstantClock final : public platform::Clock {
  public:
-  std::uint32_t Milliseconds() override { return mNow; }
+  std::uint32_t Milliseconds() override { return ++mNow; }
   void Sleep(std::uint32_t milliseconds) override { mNow += milliseconds; }
 
  private:
