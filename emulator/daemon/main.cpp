@@ -34,7 +34,8 @@ namespace {
 // The longest pass phrase a drive takes: one secure message.
 constexpr std::size_t kMaxPassPhrase = 392;
 
-// Sets up a factory-new drive with the pass phrase kept in the file, read without its final line feed.
+// Sets up a drive that still has the factory pass phrase with the one kept in the file, read without its final
+// line feed.
 void PresetPassPhraseFromFile(const std::string& file, StateStore& state) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> passPhrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
