@@ -49,7 +49,10 @@ done
 if ((${#failed[@]})); then
   for target in "${failed[@]}"; do echo "fuzz finding: $target" >&2; done
   tail -n 40 "$findings"/*.log >&2
-  ls -l "$findings" >&2
+  # The inputs themselves, so that a finding survives the build folder.
+  for input in "$findings"/*-crash-* "$findings"/*-leak-* "$findings"/*-timeout-* "$findings"/*-oom-*; do
+    [[ -e "$input" ]] && { echo "$input (base64):" >&2; base64 "$input" >&2; }
+  done
   exit 1
 fi
 echo "fuzz: ${#targets[@]} passed, 0 failed"
