@@ -121,9 +121,12 @@ StateValues DecodeStateFile(std::string_view text) {
     if (!IsValidStateKey(key)) DamagedLine(number, "malformed key");
     std::vector<std::uint8_t> value;
     if (!DecodeHex(line.substr(blank + 1), value)) DamagedLine(number, "the value is not lowercase hexadecimal");
-    if (!values.emplace(key, std::move(value)).second) {
-      DamagedLine(number, "the key " + std::string(key) + " appears twice");
+    // Keys stand in byte order, as the writer puts them, so a file reads back to the same text.
+    if (!values.empty() && key <= values.rbegin()->first) {
+      DamagedLine(number, "the key " + std::string(key) +
+                              (key == values.rbegin()->first ? " appears twice" : " is out of order"));
     }
+    values.emplace_hint(values.end(), key, std::move(value));
   }
   return values;
 }

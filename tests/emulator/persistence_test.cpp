@@ -206,6 +206,7 @@ TEST_F(PersistenceTest, DamagedStateFilesAreRefusedWithTheirNameAndTheDamage) {
       {"upper-case hex", Sealed("azro-drive-state 2\nkey AB\n"), "line 2"},
       {"not hex", Sealed("azro-drive-state 2\nkey zz\n"), "line 2"},
       {"repeated key", Sealed("azro-drive-state 2\nkey 01\nkey 02\n"), "appears twice"},
+      {"keys out of order", Sealed("azro-drive-state 2\nkey 01\nfirst 02\n"), "line 3: the key first is out of order"},
       {"empty key", Sealed("azro-drive-state 2\n 01\n"), "line 2"},
       {"control character in key", Sealed("azro-drive-state 2\nk\x01y 01\n"), "line 2"},
   };
