@@ -2,14 +2,19 @@
 // process, so each case runs in a process of its own (one test per function).
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
+#include "app/azro_events.h"
 #include "app/communication_failure.h"
 #include "app/device_list.h"
+#include "app/forms/formattingpage.h"
 #include "app/forms/passauthentication.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +48,8 @@ private slots:
     void listedSessionIsNotUsedAfterTheFatalPath_data();
     void listedSessionIsNotUsedAfterTheFatalPath();
     void stuckWorkerLeavesItsSessionAlone();
+    void failedFormatIsFatal_data();
+    void failedFormatIsFatal();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -172,6 +179,42 @@ void FatalPathTest::stuckWorkerLeavesItsSessionAlone()
     QVERIFY(session->isAbandoned());
     QVERIFY(!drive->drive->IsUnlocked());
     QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
+}
+
+void FatalPathTest::failedFormatIsFatal_data()
+{
+    QTest::addColumn<QString>("workerText");
+    QTest::newRow("withoutText") << QString();
+    QTest::newRow("withText") << QStringLiteral("The drive could not be unlocked.");
+}
+
+// The formatting page greys itself and takes the path with its own text over the worker's.
+void FatalPathTest::failedFormatIsFatal()
+{
+    QFETCH(QString, workerText);
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    AZROcryptDevice *session = factorySession();
+    QVERIFY(session);
+    FormattingPage page;
+    page.setAZRODevice(session);
+    bool greyedBeforeTheAlert = false;
+    platform.onAlert = [&](const AlertSpec &) {
+        greyedBeforeTheAlert = !page.InfoTextLabel->isEnabled() && !page.FormattingTextLabel->isEnabled()
+                && !page.FormattingProgressBar->isEnabled() && !page.progressTimer->isActive();
+    };
+    AZROstepEvent waiting(AZROstepWaitDisk);
+    QCoreApplication::sendEvent(&page, &waiting);
+    AZROformatFailedEvent failed(workerText);
+    QVERIFY(QCoreApplication::sendEvent(&page, &failed));
+
+    QCOMPARE(platform.alerts.size(), 1);
+    QCOMPARE(platform.alerts.first().icon, AlertCritical);
+    QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
+    QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
+    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
+    QVERIFY(greyedBeforeTheAlert);
+    QVERIFY(deviceList.isEmpty());
 }
 
 QTEST_MAIN(FatalPathTest)
