@@ -65,7 +65,7 @@ struct ListedFinger
 
 // What a session answers once the fatal path was taken.
 const QMap<unsigned, FingerRecord> noFingers;
-const QMap<unsigned, AZROcryptUser *> noUsers;
+const QMap<AZROuserId, AZROcryptUser *> noUsers;
 
 } // namespace
 
@@ -195,14 +195,14 @@ bool AZROcryptDevice::setFingerData(unsigned slot, const FingerRecord *record)
     return true;
 }
 
-const QMap<unsigned, AZROcryptUser *> &AZROcryptDevice::users()
+const QMap<AZROuserId, AZROcryptUser *> &AZROcryptDevice::users()
 {
     deleteUsers();
     if (!fingersLoaded && !loadFingerList())
         return noUsers;
     for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
         const FingerRecord &record = it.value();
-        const auto userId = static_cast<unsigned>(record.userId());
+        const AZROuserId userId = record.userId();
         if (AZROcryptUser *user = userMap.value(userId))
             user->addFingerRecord(static_cast<int>(it.key()), record);
         else

@@ -63,7 +63,7 @@ public:
     // The users built from the cached records, by user id; a record naming a finger outside 0..9
     // still belongs to its user, outside his finger map. The session owns the users; every call
     // deletes those of the previous call. Empty when the fatal path was taken.
-    const QMap<unsigned, AZROcryptUser *> &users();
+    const QMap<AZROuserId, AZROcryptUser *> &users();
 
     void startConnect(QObject *receiver, const QString &passPhrase) override;
     // False, starting nothing, when the module is full.
@@ -125,5 +125,5 @@ private:
     bool stoppingWorker = false; // the fatal path of a stuck worker closes this session again
     QMap<unsigned, FingerRecord> fingers;
     bool fingersLoaded = false;
-    QMap<unsigned, AZROcryptUser *> userMap;
+    QMap<AZROuserId, AZROcryptUser *> userMap;
 };

@@ -7,8 +7,8 @@
 AZROcryptUser::AZROcryptUser(AZROcryptDevice *device)
     : device(device), date(QDate::currentDate())
 {
-    const QMap<unsigned, AZROcryptUser *> &users = device->users();
-    while (users.contains(static_cast<unsigned>(userId)))
+    const QMap<AZROuserId, AZROcryptUser *> &users = device->users();
+    while (users.contains(userId))
         ++userId;
 }
 

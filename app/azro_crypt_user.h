@@ -22,9 +22,11 @@ public:
     // A user read from the module, from one of his records.
     AZROcryptUser(AZROcryptDevice *device, int slot, const FingerRecord &record);
 
+    // The session he belongs to.
+    AZROcryptDevice *getDevice() const { return device; }
     const QString &getName() const { return name; }
     QDate getDate() const { return date; }
-    int getUserId() const { return userId; }
+    AZROuserId getUserId() const { return userId; }
     // Finger index (0..9) to module slot.
     const QMap<int, int> &getFingers() const { return fingers; }
     // Slots of his records that name no finger 0..9, ascending.
@@ -54,7 +56,7 @@ private:
     AZROcryptDevice *device;
     QString name;
     QDate date;
-    int userId = 0;
+    AZROuserId userId = 0;
     QMap<int, int> fingers;
     QList<int> unmappedSlots;
 };

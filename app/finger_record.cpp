@@ -29,7 +29,7 @@ FingerRecord FingerRecord::fromStored(std::span<const std::uint8_t> stored)
     return record;
 }
 
-std::int32_t FingerRecord::userId() const
+AZROuserId FingerRecord::userId() const
 {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -37,7 +37,7 @@ std::int32_t FingerRecord::userId() const
     return static_cast<std::int32_t>(value);
 }
 
-void FingerRecord::setUserId(std::int32_t userId)
+void FingerRecord::setUserId(AZROuserId userId)
 {
     auto value = static_cast<std::uint32_t>(userId);
     for (int i = 0; i < 4; ++i, value >>= 8)

@@ -16,6 +16,9 @@
 constexpr int fingerCount = 10;
 constexpr bool isFingerIndex(int index) { return index >= 0 && index < fingerCount; }
 
+// A user id, as his records carry it; the same type wherever users are looked up by id.
+using AZROuserId = std::int32_t;
+
 class FingerRecord
 {
 public:
@@ -37,8 +40,8 @@ public:
     int fingerIndex() const { return bytes_[1]; }
     void setFingerIndex(int index) { bytes_[1] = static_cast<std::uint8_t>(index); }
 
-    std::int32_t userId() const;
-    void setUserId(std::int32_t userId);
+    AZROuserId userId() const;
+    void setUserId(AZROuserId userId);
 
     // The eight date digits "yyyyMMdd" as stored.
     QByteArray dateDigits() const;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -50,7 +51,11 @@ void beginForm(QWidget *form, const char *className, const QString &name, Backgr
 
 void sizeForm(QWidget *form, QSize designedSize)
 {
-    form->resize(designedSize.expandedTo(form->minimumSizeHint()));
+    QSize size = designedSize.expandedTo(form->minimumSizeHint());
+    // Word-wrapped texts need their height at that width, which the size hints leave out.
+    if (QLayout *layout = form->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+    form->resize(size);
 }
 
 QFont formFont(FormFont role)

@@ -36,7 +36,7 @@ enum class FormFont {
 void beginForm(QWidget *form, const char *className, const QString &name, BackgroundOrigin origin);
 
 // The form's size once its widgets are laid out: the designed size, larger when its contents
-// need more.
+// need more (wrapped texts included).
 void sizeForm(QWidget *form, QSize designedSize);
 
 // The font of a role. The families are those the forms were designed with; where they are not

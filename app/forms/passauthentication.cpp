@@ -128,12 +128,8 @@ PassAuthentication::PassAuthentication(QWidget *parent, const QString &name, boo
 
     languageChange();
     sizeForm(this, QSize(404, 358));
-    // Fixed, and never below the designed size (a fixed-size layout would shrink it to its hint);
-    // tall enough for the wrapped texts at that width.
-    QSize fixed = size();
-    if (PassAuthenticationLayout->hasHeightForWidth())
-        fixed.setHeight(qMax(fixed.height(), PassAuthenticationLayout->totalHeightForWidth(fixed.width())));
-    setFixedSize(fixed);
+    // Fixed, and never below the designed size (a fixed-size layout would shrink it to its hint).
+    setFixedSize(size());
 
     connect(CancelPushButton, &QPushButton::clicked, this, &PassAuthentication::reject);
     connect(ConfigurePushButton, &QPushButton::clicked, this, &PassAuthentication::accept);

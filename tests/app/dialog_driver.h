@@ -6,6 +6,7 @@
 #include "app/login_session.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -43,6 +44,35 @@ inline int runModal(QDialog &dialog, const std::function<int()> &exec, const std
 inline int runDialog(PassAuthentication &dialog, LoginSession &session, const std::function<void()> &driver)
 {
     return runModal(dialog, [&] { return dialog.exec(&session); }, driver);
+}
+
+// Runs the driver inside the modal loop of the next dialog of that type to be shown, once it is
+// active. A dialog the driver left open is rejected, and closed outright if it refuses.
+template <typename Dialog>
+void driveNextDialog(std::function<void(Dialog &)> driver)
+{
+    QTimer::singleShot(0, qApp, [driver] {
+        Dialog *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+                [&dialog] {
+                    dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+                    return dialog && dialog->isVisible();
+                },
+                10000);
+        if (!shown) {
+            QTest::qFail("the dialog was not shown", __FILE__, __LINE__);
+            return;
+        }
+        dialog->activateWindow();
+        if (QTest::qWaitForWindowActive(dialog))
+            driver(*dialog);
+        else
+            QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
+        if (dialog->isVisible())
+            dialog->reject();
+        if (dialog->isVisible())
+            dialog->QDialog::done(QDialog::Rejected);
+    });
 }
 
 // Records every trace line written while it exists (from any thread), and passes it on.

@@ -5,7 +5,9 @@
 #include "app/azro_events.h"
 #include "app/communication_failure.h"
 #include "app/device_list.h"
+#include "app/forms/fingerprintregistration.h"
 #include "app/forms/formattingpage.h"
+#include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
@@ -50,6 +52,7 @@ private slots:
     void stuckWorkerLeavesItsSessionAlone();
     void failedFormatIsFatal_data();
     void failedFormatIsFatal();
+    void enrolmentDialogMeetsALostDrive();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -194,7 +197,7 @@ void FatalPathTest::failedFormatIsFatal()
     QFETCH(QString, workerText);
     ScriptedPlatform platform;
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     FormattingPage page;
     page.setAZRODevice(session);
@@ -214,6 +217,26 @@ void FatalPathTest::failedFormatIsFatal()
     QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
     QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
     QVERIFY(greyedBeforeTheAlert);
+    QVERIFY(deviceList.isEmpty());
+}
+
+// The enrolment worker reports the lost drive by its event; the dialog takes the path and then
+// touches neither the deleted session nor its user when it is closed.
+void FatalPathTest::enrolmentDialogMeetsALostDrive()
+{
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    AZROcryptDevice *session = driveSession();
+    QVERIFY(session);
+    AZROcryptUser user(session);
+    drive.drive->Faults().notReady = true;
+
+    FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
+    driveNextDialog<FingerPrintRegistration>([&](FingerPrintRegistration &) {
+        QTRY_COMPARE(platform.exitStatuses.size(), 1);
+    });
+    dialog.exec(&user, 4);
+    checkFatalAlert(platform);
     QVERIFY(deviceList.isEmpty());
 }
 

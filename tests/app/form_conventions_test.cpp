@@ -80,6 +80,14 @@ void FormConventionsTest::designedSizeIsAFloor()
     label->setMinimumSize(500, 20);
     sizeForm(&form, QSize(363, 234));
     QCOMPARE(form.size(), QSize(form.minimumSizeHint().width(), 234));
+    // A wrapped text longer than the designed height holds makes the form taller at its width.
+    label->setMinimumSize(0, 0);
+    label->setWordWrap(true);
+    label->setText(QString(60, QChar(' ')).replace(QChar(' '), QStringLiteral("word ")));
+    sizeForm(&form, QSize(120, 40));
+    QCOMPARE(form.width(), 120);
+    QCOMPARE(form.height(), layout->totalHeightForWidth(120));
+    QVERIFY(form.height() > 100);
 }
 
 void FormConventionsTest::fontsAndTheirSubstitutes_data()

@@ -208,7 +208,7 @@ void FormattingPageTest::formatsOnceInTheAssistant()
     azro::emulator::DriveOptions options;
     options.dataImagePath = folder.File("data.img");
     SoftwareDrive drive(options);
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
     session->encryptionMode = 1;

@@ -39,7 +39,7 @@ void InitializationAssistantTest::fromTheIntroductionToTheUsersList()
     const QString passPhrase = QStringLiteral("Quartz-Lantern-Meadow-71");
     ScriptedPlatform platform;
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());

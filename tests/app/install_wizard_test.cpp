@@ -221,7 +221,7 @@ void InstallWizardTest::walk(AZROInstallWizard &wizard, const QList<PathStep> &p
 
 void InstallWizardTest::initializationPath()
 {
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
     AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
     auto *users = new UsersListStandIn;
@@ -286,7 +286,7 @@ void InstallWizardTest::initializationPath()
 
 void InstallWizardTest::newUserPath()
 {
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
     AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
     auto *fingers = new UserFingersStandIn;
@@ -315,7 +315,7 @@ void InstallWizardTest::newUserPath()
 
 void InstallWizardTest::pagesReceiveTheSessionAndTheUser()
 {
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
     for (const bool initialization : { true, false }) {
         AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
@@ -341,7 +341,7 @@ void InstallWizardTest::pagesReceiveTheSessionAndTheUser()
 
 void InstallWizardTest::pageWithoutProtocolMembersStillWorks()
 {
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
     AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
     auto *plain = new QWidget;
@@ -364,7 +364,7 @@ void InstallWizardTest::pageWithoutProtocolMembersStillWorks()
 
 void InstallWizardTest::pagesMayMoveOnAndLockTheAssistant()
 {
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
     AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
     auto *formatting = new FormattingStandIn;
@@ -448,7 +448,7 @@ void InstallWizardTest::cancel()
         QVERIFY(slot >= 0 && login.setData(std::uint32_t(slot), recordBytes(1, 6, 0, "20070315", "Anna")));
         otherSlot = std::uint32_t(slot);
     }
-    session = factorySession();
+    session = driveSession();
     QVERIFY(session);
 
     AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);

@@ -75,8 +75,8 @@ void PassAuthenticationDriveTest::wrongThenRightPassPhrase()
     // The users were loaded by the login: they come from the cache.
     session->stopWorker();
     drive.host.ClearCalls();
-    const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.keys(), QList<unsigned> { 2 });
+    const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
+    QCOMPARE(users.keys(), QList<AZROuserId> { 2 });
     QCOMPARE(users.value(2)->getName(), QStringLiteral("Anna"));
     QVERIFY(drive.host.Calls().empty());
 

@@ -1,9 +1,13 @@
 // Renders the forms offscreen into PNG files, to look at them:
 //   QT_QPA_PLATFORM=offscreen app_render_forms <folder>
 #include "app/azro_crypt_device.h"
+#include "app/azro_crypt_user.h"
+#include "app/azro_events.h"
 #include "app/device_list.h"
 #include "app/forms/azroinstallwizard.h"
+#include "app/forms/azroswipecanvasview.h"
 #include "app/forms/encryptmodepage.h"
+#include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/initializationpage.h"
 #include "app/forms/introductionpage.h"
@@ -12,9 +16,14 @@
 #include "app/forms/passauthentication.h"
 #include "app/forms/passphrasepage.h"
 #include "app/forms/passprintpage.h"
+#include "app/forms/useredition.h"
+#include "app/forms/userfingerspage.h"
+#include "app/forms/userinfopage.h"
+#include "app/forms/userslist.h"
 #include "app/forms/wizardcompletepage.h"
 #include "app/pictures.h"
 #include "app/style.h"
+#include "finger_clicks.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 #include "stand_in_pages.h"
@@ -29,6 +38,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -70,6 +80,8 @@ void fillIn(QWidget *page)
     }
     if (auto *mode = qobject_cast<EncryptModePage *>(page))
         mode->TripleDESRadioButton->click();
+    if (auto *info = qobject_cast<UserInfoPage *>(page))
+        info->nameLineEdit->setText(QStringLiteral("Dora Lindqvist"));
 }
 
 // The assistant at each of its pages, stepped by its own Next inside its modal loop, then
@@ -126,11 +138,101 @@ bool saveAssistants(const QDir &folder)
     }
     bool ok = saveAssistant(session, true,
                             { new IntroductionPage, new LicencePage, new PassPhrasePage, new PassPrintPage,
-                              new EncryptModePage, new UsersListStandIn, new InitializationPage, new FormattingStandIn,
+                              new EncryptModePage, new UsersList, new InitializationPage, new FormattingStandIn,
                               new WizardCompletePage },
                             folder, QStringLiteral("assistant"));
-    ok = saveAssistant(session, false, { new UserInfoStandIn, new UserFingersStandIn }, folder,
+    ok = saveAssistant(session, false, { new UserInfoPage, new UserFingersPage }, folder,
                        QStringLiteral("newuser"))
+            && ok;
+    return ok;
+}
+
+// The enrolment dialog as the module's reports leave it; the first picture's finger has slid a
+// little way down.
+bool saveEnrolment(const QDir &folder, const QString &name, std::initializer_list<QEvent *> events)
+{
+    FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
+    dialog.RetryPushButton->hide();
+    dialog.firstSwipe->setStepAnimate();
+    for (int advance = 0; advance < 20; ++advance)
+        dialog.firstSwipe->scene()->advance();
+    for (QEvent *event : events) {
+        QCoreApplication::sendEvent(&dialog, event);
+        delete event;
+    }
+    for (AZROSwipeCanvasView *swipe : { dialog.firstSwipe, dialog.secondSwipe, dialog.thirdSwipe })
+        swipe->animationTimer.stop();
+    return save(dialog, folder, name);
+}
+
+bool renderEnrolments(const QDir &folder)
+{
+    bool ok = saveEnrolment(folder, QStringLiteral("enrolment-first-swipe.png"), {});
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-second-swipe.png"),
+                       { new AZROsensorStatusEvent(13) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-bad-swipe.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(28) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-analysing.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-images-differ.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0), new AZROenrollFailedEvent(AZROtfmImagesDiffer) }) && ok;
+    ok = saveEnrolment(folder, QStringLiteral("enrolment-memory-full.png"),
+                       { new AZROsensorStatusEvent(13), new AZROsensorStatusEvent(14),
+                         new AZROsensorStatusEvent(0), new AZROenrollFailedEvent(AZROtfmMemoryFull) }) && ok;
+    return ok;
+}
+
+// The forms of users and fingerprints over a software drive that holds three users.
+bool renderUserForms(const QDir &folder)
+{
+    SoftwareDrive drive;
+    {
+        PreparingLogin login;
+        if (!storeUserRecords(login, { { 1, 6, 0, "20070315", "Anna Berger" }, { 1, 7, 0, "20070315", "Anna Berger" },
+                                       { 0, 1, 1, "20080229", "Bruno Keller" }, { 0, 3, 1, "20080229", "Bruno Keller" },
+                                       { 1, 5, 4, "20091102", "Clara Novak" }, { 1, 9, 4, "20091102", "Clara Novak" } }))
+            return false;
+    }
+    AZROcryptDevice *session = driveSession();
+    if (!session)
+        return false;
+
+    UsersList list;
+    list.setAZRODevice(session);
+    bool ok = save(list, folder, QStringLiteral("userslist.png"));
+    list.AZROUsersListView->setCurrentItem(list.AZROUsersListView->topLevelItem(1));
+    ok = save(list, folder, QStringLiteral("userslist-selected.png")) && ok;
+    UsersList tool;
+    tool.setAZRODevice(session);
+    tool.hideHelpText();
+    ok = save(tool, folder, QStringLiteral("userslist-tool.png")) && ok;
+
+    AZROcryptUser newUser(session);
+    UserInfoPage info;
+    info.setAZROUser(&newUser, false);
+    ok = save(info, folder, QStringLiteral("userinfo-new.png")) && ok;
+    info.nameLineEdit->setText(QStringLiteral("Dora Lindqvist"));
+    info.ROradioButton->setChecked(true);
+    ok = save(info, folder, QStringLiteral("userinfo-typed.png")) && ok;
+
+    UserFingersPage noFingers;
+    noFingers.setAZROUser(&newUser, false);
+    ok = save(noFingers, folder, QStringLiteral("userfingers-new.png")) && ok;
+
+    AZROcryptUser anna(*session->users().value(0));
+    UserFingersPage selected;
+    selected.setAZROUser(&anna, false);
+    ok = save(selected, folder, QStringLiteral("userfingers-selected.png"),
+              [](QWidget &page) { clickFinger(static_cast<UserFingersPage &>(page), 7); })
+            && ok;
+
+    UserEdition edition(nullptr, QString(), false, childDialogFlags);
+    edition.infoPage->setAZROUser(&anna, true);
+    edition.fingersPage->setAZROUser(&anna, true);
+    ok = save(edition, folder, QStringLiteral("useredition.png"),
+              [](QWidget &dialog) { clickFinger(*static_cast<UserEdition &>(dialog).fingersPage, 6); })
             && ok;
     return ok;
 }
@@ -168,5 +270,10 @@ int main(int argc, char **argv)
 
     ok = saveAssistants(folder) && ok;
     ok = saveSheet(folder) && ok;
+
+    AZROSwipeCanvasView swipe;
+    ok = save(swipe, folder, QStringLiteral("swipe-default.png")) && ok;
+    ok = renderEnrolments(folder) && ok;
+    ok = renderUserForms(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -104,7 +104,7 @@ void SessionTest::noDriveGivesAnEmptyList()
 void SessionTest::sessionStatesGoOutAsTheirCodes()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(!drive.module().SessionState());
 
@@ -124,7 +124,7 @@ void SessionTest::factoryDriveLogsInAndStampsTheConfigurationArea()
     const Bytes before = *drive.module().Store().Area(3);
     QCOMPARE(before.size(), std::size_t(32));
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->tfmSession);
     Bytes expected = before;
@@ -139,7 +139,7 @@ void SessionTest::shortConfigurationAreaIsWrittenBackAsItWas()
     const Bytes shortArea(20, 0xA5);
     QVERIFY(PreparingLogin().writeArea(3, shortArea));
 
-    QVERIFY(factorySession());
+    QVERIFY(driveSession());
     QCOMPARE(*drive.module().Store().Area(3), shortArea);
 }
 
@@ -203,7 +203,7 @@ void SessionTest::fingerListIsReadOnceAndEmptyEntriesDeleted()
         QVERIFY(login.setData(std::uint32_t(fingerSlots[2]), third));
     }
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const QMap<unsigned, FingerRecord> &fingers = session->fingerList();
     QCOMPARE(fingers.keys(), (QList<unsigned> { unsigned(fingerSlots[0]), unsigned(fingerSlots[2]) }));
@@ -242,7 +242,7 @@ void SessionTest::untrustedRecordsStayInBounds()
         QVERIFY(login.setData(std::uint32_t(goodSlot), recordBytes(1, 9, 7, "20070315", "Real")));
     }
 
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const FingerRecord record = session->fingerList().value(unsigned(longSlot));
     QVERIFY(std::equal(record.bytes().begin(), record.bytes().end(), overlong.begin()));
@@ -250,8 +250,8 @@ void SessionTest::untrustedRecordsStayInBounds()
     QCOMPARE(record.name().size(), qsizetype(FingerRecord::capacity - FingerRecord::nameOffset));
 
     // A record naming a finger outside 0..9 stays with its user, outside his finger map.
-    const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.keys(), (QList<unsigned> { 0, 7 }));
+    const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
+    QCOMPARE(users.keys(), (QList<AZROuserId> { 0, 7 }));
     const AZROcryptUser *user = users.value(7);
     QCOMPARE(user->getName(), QStringLiteral("Real"));
     QCOMPARE(user->getFingers(), (QMap<int, int> { { 9, int(goodSlot) } }));
@@ -271,7 +271,7 @@ void SessionTest::fingerprintsOutsideTheFingerMapStayWithTheirUser()
         QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 3, 2, "20070315", "Bo")));
         QVERIFY(login.setData(std::uint32_t(stored[3]), recordBytes(1, 10, 2, "20070315", "Bo")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
 
     // A user whose only record names no finger still holds his id.
@@ -290,7 +290,7 @@ void SessionTest::fingerprintsOutsideTheFingerMapStayWithTheirUser()
     QCOMPARE(*deleted, (std::vector<std::uint32_t> { std::uint32_t(stored[1]), std::uint32_t(stored[2]),
                                                      std::uint32_t(stored[3]) }));
     QCOMPARE(drive.storedFingers().size(), std::size_t(1));
-    QCOMPARE(session->users().keys(), QList<unsigned> { 0 });
+    QCOMPARE(session->users().keys(), QList<AZROuserId> { 0 });
 }
 
 void SessionTest::removeFromDeviceDeletesEveryFingerInFingerOrder()
@@ -306,7 +306,7 @@ void SessionTest::removeFromDeviceDeletesEveryFingerInFingerOrder()
         QVERIFY(login.setData(std::uint32_t(stored[1]), recordBytes(1, 2, 4, "20070315", "Cy")));
         QVERIFY(login.setData(std::uint32_t(stored[2]), recordBytes(1, 5, 6, "20070315", "Di")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser *user = session->users().value(4);
     QVERIFY(user);
@@ -337,7 +337,7 @@ void SessionTest::setFingerDataSendsTheRecordUpToItsName()
     QFETCH(QString, name);
     QFETCH(int, length);
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->fingerList().isEmpty());
     const std::int64_t slot = storeFinger(session->tfmSession, 42);
@@ -366,7 +366,7 @@ void SessionTest::setFingerDataWithoutRecordDeletesTheFinger()
         slot = login.storeFinger(5);
         QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 0, 0, "20070315", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QCOMPARE(session->fingerList().size(), 1);
     QVERIFY(session->setFingerData(unsigned(slot), nullptr));
@@ -387,10 +387,10 @@ void SessionTest::usersMergeByIdAndTheHighestSlotDecides()
         QVERIFY(login.setData(std::uint32_t(fingerSlots[1]), recordBytes(1, 3, 8, "20090101", "Other")));
         QVERIFY(login.setData(std::uint32_t(fingerSlots[2]), recordBytes(0, 9, 5, "20080229", "New name")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
-    const QMap<unsigned, AZROcryptUser *> &users = session->users();
-    QCOMPARE(users.keys(), (QList<unsigned> { 5, 8 }));
+    const QMap<AZROuserId, AZROcryptUser *> &users = session->users();
+    QCOMPARE(users.keys(), (QList<AZROuserId> { 5, 8 }));
 
     const AZROcryptUser *merged = users.value(5);
     QCOMPARE(merged->getName(), QStringLiteral("New name"));
@@ -404,7 +404,7 @@ void SessionTest::usersMergeByIdAndTheHighestSlotDecides()
 void SessionTest::savedUserReadsBackInANewSession()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user(session);
     QCOMPARE(user.getUserId(), 0);
@@ -434,9 +434,9 @@ void SessionTest::savedUserReadsBackInANewSession()
     QCOMPARE(recordBytes(0, 0, 0, today.constData(), "Anna Lindqvist"), two);
 
     QVERIFY(cleanDeviceList());
-    AZROcryptDevice *again = factorySession();
+    AZROcryptDevice *again = driveSession();
     QVERIFY(again);
-    const QMap<unsigned, AZROcryptUser *> &users = again->users();
+    const QMap<AZROuserId, AZROcryptUser *> &users = again->users();
     QCOMPARE(users.size(), 1);
     const AZROcryptUser *read = users.value(0);
     QCOMPARE(read->getName(), QStringLiteral("Anna Lindqvist"));
@@ -454,7 +454,7 @@ void SessionTest::savedUserWritesOnlyTheNewFinger()
         first = login.storeFinger(1);
         QVERIFY(login.setData(std::uint32_t(first), recordBytes(1, 4, 3, "20070315", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user = *session->users().value(3);
     const std::int64_t second = storeFinger(session->tfmSession, 2);
@@ -486,7 +486,7 @@ void SessionTest::undatedUserIsSavedWithTodaysDate()
         slot = login.storeFinger(1);
         QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 4, 3, "2007ab15", "Anna")));
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     AZROcryptUser user = *session->users().value(3);
     QVERIFY(!user.getDate().isValid());
@@ -505,6 +505,7 @@ void SessionTest::smallestFreeUserId_data()
     QTest::newRow("0, 1 and 3") << QList<int> { 3, 0, 1 } << 2;
     QTest::newRow("only 1") << QList<int> { 1 } << 0;
     QTest::newRow("0 to 2") << QList<int> { 0, 1, 2 } << 3;
+    QTest::newRow("negative ids are taken, not free") << QList<int> { -1, 0, -2 } << 1;
 }
 
 void SessionTest::smallestFreeUserId()
@@ -519,7 +520,7 @@ void SessionTest::smallestFreeUserId()
             QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 1, id, "20070315", "User")));
         }
     }
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     const AZROcryptUser user(session);
     QCOMPARE(user.getUserId(), expected);
@@ -528,7 +529,7 @@ void SessionTest::smallestFreeUserId()
 void SessionTest::closeEndsTheSessionOnce()
 {
     SoftwareDrive drive;
-    AZROcryptDevice *session = factorySession();
+    AZROcryptDevice *session = driveSession();
     QVERIFY(session);
     QVERIFY(session->close());
     QCOMPARE(drive.module().SessionState(), std::optional<std::uint8_t>(12));

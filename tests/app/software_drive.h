@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <semaphore>
 #include <vector>
@@ -241,6 +242,42 @@ private:
     PTSession *session = nullptr;
 };
 
+// One user's record on one fingerprint, as a test lays it out.
+struct UserRecord
+{
+    int rights;
+    int finger;
+    std::int32_t userId;
+    const char *date; // "yyyyMMdd"
+    const char *name;
+};
+
+// Stores one fingerprint with its record per entry, in order; false when the drive refused one.
+inline bool storeUserRecords(PreparingLogin &login, std::initializer_list<UserRecord> records)
+{
+    std::uint32_t finger = 700;
+    for (const UserRecord &record : records) {
+        const std::int64_t slot = login.storeFinger(finger++);
+        if (slot < 0
+            || !login.setData(std::uint32_t(slot),
+                              recordBytes(record.rights, record.finger, record.userId, record.date, record.name)))
+            return false;
+    }
+    return true;
+}
+
+// The one session of the drive list, logged in with that pass phrase (none: not logged in).
+inline AZROcryptDevice *driveSession(const char *passPhrase = azro::settings::kFactoryPassPhrase)
+{
+    getDeviceList();
+    if (deviceList.size() != 1)
+        return nullptr;
+    AZROcryptDevice *session = deviceList.first();
+    if (passPhrase && session->connectWithPassPhrase(QString::fromLatin1(passPhrase)) != AZROconnectOk)
+        return nullptr;
+    return session;
+}
+
 // The administrator's pass phrase of an initialised drive in these tests.
 inline constexpr char adminPassPhrase[] = "Harbor-Maple-Cobalt-9034";
 
@@ -249,16 +286,4 @@ inline bool initialiseDrive()
 {
     PreparingLogin login;
     return login.loggedIn && login.drive->ChangePassPhrase(adminPassPhrase);
-}
-
-// The session over a drive in factory state, probed as start-up does it: logged in with the
-// factory pass phrase, its fingerprint-module connection open. Null when that failed.
-inline AZROcryptDevice *factorySession()
-{
-    getDeviceList();
-    AZROcryptDevice *session = deviceList.size() == 1 ? deviceList.first() : nullptr;
-    if (!session
-        || session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
-        return nullptr;
-    return session;
 }

@@ -1,6 +1,6 @@
-// Small pages that stand in the assistant for the pages not built yet (the users list, the
-// formatting page, the new user's information and fingerprints), each with the caption and the
-// protocol members of the page it stands for, and no more.
+// Small pages that stand in the assistant for the users list, the formatting page and the new
+// user's information and fingerprints, each with the caption and the protocol members of the page
+// it stands for and no more, so that the assistant's tests set exactly what a page reports.
 #pragma once
 
 #include "app/azro_crypt_device.h"

@@ -16,18 +16,6 @@ namespace {
 
 using Entry = EventLog::Entry;
 
-// The one session of the drive list, logged in with that pass phrase (none: not logged in).
-AZROcryptDevice *driveSession(const char *passPhrase = azro::settings::kFactoryPassPhrase)
-{
-    getDeviceList();
-    if (deviceList.size() != 1)
-        return nullptr;
-    AZROcryptDevice *session = deviceList.first();
-    if (passPhrase && session->connectWithPassPhrase(QString::fromLatin1(passPhrase)) != AZROconnectOk)
-        return nullptr;
-    return session;
-}
-
 
 // Runs the worker to its end and delivers what it posted.
 void runToEnd(AZROcryptWorkerThread &worker)
@@ -108,7 +96,7 @@ void WorkersTest::loginLoadsTheUsersBeforeItIsDone()
     // The worker has read the list: the users come from the cache.
     session->stopWorker();
     drive.host.ClearCalls();
-    QCOMPARE(session->users().keys(), QList<unsigned> { 4 });
+    QCOMPARE(session->users().keys(), QList<AZROuserId> { 4 });
     QVERIFY(drive.host.Calls().empty());
 }
 
