@@ -87,7 +87,7 @@ AZROCryptTool::AZROCryptTool(QWidget *parent, const QString &name, bool modal, Q
 
     MainWidgetStack = new QStackedWidget(this);
     MainWidgetStack->setObjectName(QStringLiteral("MainWidgetStack"));
-    MainWidgetStack->setMinimumSize(450, 200);
+    MainWidgetStack->setMinimumSize(stackMinimumSize);
     qt_dead_widget_UsersPage = new QWidget(MainWidgetStack);
     qt_dead_widget_UsersPage->setObjectName(QStringLiteral("qt_dead_widget_UsersPage"));
     MainWidgetStack->insertWidget(0, qt_dead_widget_UsersPage);
@@ -208,6 +208,27 @@ void AZROCryptTool::init()
     UsersToolButton->setAutoRaise(true);
     AdvancedToolButton->setAutoRaise(true);
     UsersToolButton->animateClick();
+}
+
+// As high as the taller page needs at the stack's width, so that the window keeps its size when
+// the other page is raised: the stack itself asks only for the height of the page it shows.
+void AZROCryptTool::fitPageStack()
+{
+    const int width = qMax(stackMinimumSize.width(), MainWidgetStack->sizeHint().width());
+    int height = stackMinimumSize.height();
+    for (int id = 0; id < MainWidgetStack->count(); ++id) {
+        const QWidget *page = MainWidgetStack->widget(id);
+        const int needed = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+        height = qMax(height, qMax(needed, page->minimumSizeHint().height()));
+    }
+    MainWidgetStack->setMinimumHeight(height);
+}
+
+// The users page loses its help text once the tool has its session: fitted when shown.
+void AZROCryptTool::showEvent(QShowEvent *e)
+{
+    fitPageStack();
+    QDialog::showEvent(e);
 }
 
 void AZROCryptTool::languageChange()

@@ -59,6 +59,8 @@ public slots:
     virtual void resetTheAZRO();
 
 protected:
+    void showEvent(QShowEvent *e) override;
+
     QVBoxLayout *AZROCryptToolLayout;
     QGridLayout *ToolBarButtonGroupLayout;
     QSpacerItem *spacer1;
@@ -79,6 +81,8 @@ private:
     void init();
     QToolButton *newToolButton(const char *name, const char *icon);
     void buildAdvancedPage();
+    void fitPageStack();
 
+    static constexpr QSize stackMinimumSize { 450, 200 };
     AZROcryptDevice *device = nullptr;
 };
