@@ -13,6 +13,8 @@
 #include "scripted_platform.h"
 #include "software_drive.h"
 
+#include "secure_session_firmware.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
@@ -53,6 +55,8 @@ private slots:
     void failedFormatIsFatal_data();
     void failedFormatIsFatal();
     void enrolmentDialogMeetsALostDrive();
+    void refusedResetIsFatal_data();
+    void refusedResetIsFatal();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -238,6 +242,37 @@ void FatalPathTest::enrolmentDialogMeetsALostDrive()
     dialog.exec(&user, 4);
     checkFatalAlert(platform);
     QVERIFY(deviceList.isEmpty());
+}
+
+void FatalPathTest::refusedResetIsFatal_data()
+{
+    QTest::addColumn<bool>("modeRefused"); // else the pass phrase
+    QTest::newRow("mode") << true;
+    QTest::newRow("passPhrase") << false;
+}
+
+// A drive that refuses the mode is not asked to change its pass phrase.
+void FatalPathTest::refusedResetIsFatal()
+{
+    QFETCH(bool, modeRefused);
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    QVERIFY(initialiseDrive());
+    AZROcryptDevice *session = driveSession(adminPassPhrase);
+    QVERIFY(session);
+    auto &faults = drive.firmware->Session().Faults();
+    if (modeRefused)
+        faults.modeReplyValue = 1; // Triple DES reported when DES was asked for
+    else
+        faults.echoFault = azro::emulator::EchoFault::WrongByte;
+
+    session->resetDevice(false);
+    checkFatalAlert(platform);
+    QVERIFY(deviceList.isEmpty());
+    faults = {};
+    drive.drive->Replug();
+    if (modeRefused)
+        QVERIFY(PreparingLogin(adminPassPhrase).loggedIn);
 }
 
 QTEST_MAIN(FatalPathTest)
