@@ -38,12 +38,11 @@ QLabel *panelLabel(QWidget *parent, const char *name)
     return label;
 }
 
-// Places on a white panel are white as well.
+// Controls on a white panel stand on white as well.
 void makeWhite(QWidget *widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Button, Qt::white);
     widget->setPalette(palette);
 }
 

@@ -4,6 +4,7 @@
 // before the start-up runs them; pictures are taken at each moment worth seeing.
 #pragma once
 
+#include "app/azro_events.h"
 #include "app/forms/azroinstallwizard.h"
 #include "app/forms/azrocrypttool.h"
 #include "app/forms/encryptmodepage.h"
@@ -18,6 +19,29 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+
+// Does something when the watched object is about to receive an event of that type.
+class BeforeEvent : public QObject
+{
+public:
+    BeforeEvent(QObject &watched, QEvent::Type type, std::function<void()> action)
+        : type(type), action(std::move(action))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == type)
+            action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QEvent::Type type;
+    const std::function<void()> action;
+};
 
 // The users each run makes, and the fingers they enrol.
 inline const QString firstUser = QStringLiteral("Anna Berger");
@@ -63,10 +87,12 @@ inline void walkTheAssistant(DialogSequence &sequence, ScriptedPlatform &platfor
         page("users-added");
         next();
         page("initialization");
+        // The page as it stands when the worker reports it done: formatting.
+        BeforeEvent formatted(*wizard.findChild<FormattingPage *>(), AZROdoneEvent::eventType,
+                              [&] { page("formatting"); });
         next();
 
         QCOMPARE(current(), wizard.findChild<FormattingPage *>());
-        page("formatting");
         // Waiting, partitioning and formatting, with generous room for a busy machine.
         QTRY_VERIFY_WITH_TIMEOUT(current() == wizard.findChild<WizardCompletePage *>(), 120000);
         QVERIFY(platform.exitStatuses.isEmpty());
@@ -85,6 +111,7 @@ inline void walkTheManagementTool(DialogSequence &sequence, ScriptedPlatform &pl
     sequence.then<PassAuthentication>([passPhrase, shot](PassAuthentication &login) {
         shot(login, QStringLiteral("login"));
         typeText(passPhrase);
+        shot(login, QStringLiteral("login-typed"));
         QTRY_VERIFY_WITH_TIMEOUT(!login.isVisible(), 30000);
         QCOMPARE(login.result(), int(QDialog::Accepted));
     });
