@@ -34,6 +34,7 @@ PTResult PTEnroll(PTSession* aSessionPt, std::uint8_t aPurpose, std::uint32_t /*
     // The slot field is there whenever an output is asked for; the template follows it.
     if ((aSlotPt != nullptr || aTemplatePtPt != nullptr) && lReceived < 8) return kPTErrBadAnswer;
     if (aSlotPt != nullptr) *aSlotPt = PTGetU32(lBufferPt + 4);
-    if (aTemplatePtPt != nullptr) *aTemplatePtPt = lBufferPt + 8;
+    // An answer that ends with the slot field holds no template.
+    if (aTemplatePtPt != nullptr) *aTemplatePtPt = lReceived > 8 ? lBufferPt + 8 : nullptr;
     return kPTOk;
 }

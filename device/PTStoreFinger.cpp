@@ -17,10 +17,12 @@ PTResult PTStoreFinger(PTSession* aSessionPt, const PTTemplateRef* aTemplatePt, 
         // The size counts the size word itself: a smaller one cannot describe a record.
         if (lSize < 4) return kPTErrInvalidParameter;
         if (!PTRequestFits(12, lSize)) return kPTErrRequestTooLarge;
+        // A template that PTEnroll handed back lies in this very buffer, where the fields below would
+        // overwrite its head: move it into place first.
+        PTMemMove(lBufferPt + 12, aTemplatePt->record, lSize);
         PTPutU32(lBufferPt, 0);
         PTPutU32(lBufferPt + 4, 1);
         PTPutU32(lBufferPt + 8, kPTTemplateRecord);
-        PTMemCopy(lBufferPt + 12, aTemplatePt->record, lSize);
         lLength = lSize + 12;
     } else if (aTemplatePt->kind == kPTTemplateReference) {
         PTPutU32(lBufferPt, 0);

@@ -14,13 +14,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "clock.h"
+#include "frame_io.h"
+
 namespace azro::platform {
 namespace {
 
 // A record is a few lines; anything larger is not one.
 constexpr std::uintmax_t kMaxRecordSize = 64 * 1024;
-// A drive that stops answering must not hang the caller forever.
-constexpr int kCallTimeoutSeconds = 30;
+// A drive that stops answering, or answers slowly, must not hang the caller: each call, and the connection
+// itself, is given up after this long.
+constexpr std::uint32_t kCallTimeoutMs = 30000;
 
 // A published drive is "<name>.drive"; files being written under temporary names, and hidden files, are not.
 bool IsRecordName(const std::string& name) {
@@ -42,8 +46,15 @@ class SocketLink : public DriveLink {
   SocketLink(const SocketLink&) = delete;
   SocketLink& operator=(const SocketLink&) = delete;
 
+  // One deadline for the whole call: sending it and every byte of its answer.
   bool Call(const wire::CallFrame& call, wire::AnswerFrame& answer) override {
-    return wire::WriteCall(mFd, call) && wire::ReadAnswer(mFd, answer);
+    ::platform::Clock& clock = ::platform::CurrentClock();
+    const std::uint32_t start = clock.Milliseconds();
+    const wire::TimeLeft timeLeft = [&clock, start] {
+      return std::int64_t{kCallTimeoutMs} - std::int64_t{clock.Milliseconds() - start};
+    };
+    return wire::WriteCall(mFd, call, timeLeft) &&
+           wire::ReadAnswer(mFd, answer, wire::MaxAnswerPayload(call), timeLeft);
   }
 
  private:
@@ -127,8 +138,8 @@ std::unique_ptr<DriveLink> RegistryDirectoryHost::Connect(const wire::RegistryRe
 
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  timeval timeout{kCallTimeoutSeconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  // A drive that takes no more connections: connecting on a Unix socket waits at most the send time-out.
+  timeval timeout{kCallTimeoutMs / 1000, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsUs(fd)) {
     ::close(fd);

@@ -59,6 +59,7 @@ int Command(Connection connection, const wire::KernelRequest& request, std::span
             wire::KernelReply& reply, std::size_t& received) {
   received = 0;
   if (request.direction != wire::Direction::None && data.size() != request.bufferLength) return kBadArgument;
+  if (request.bufferLength > wire::kMaxTransferBytes) return kBadArgument;  // more than a drive transfers at once
   auto encoded = wire::EncodeRequest(request);
   std::vector<std::uint8_t> payload(encoded.begin(), encoded.end());
   if (request.direction == wire::Direction::ToDevice) payload.insert(payload.end(), data.begin(), data.end());

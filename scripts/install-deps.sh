@@ -12,6 +12,7 @@ packages=(
   libplist-dev libplist++-dev
   fdisk dosfstools mtools
   poppler-utils
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -17,8 +17,10 @@ inline constexpr std::size_t kKernelRequestSize = 28;
 inline constexpr std::size_t kKernelReplySize = 36;
 inline constexpr std::size_t kSenseSize = 18;
 inline constexpr std::size_t kMaxCdbLength = 16;
-// Largest payload either side accepts in one frame: a 28-byte request and 65535 blocks of 512 bytes, rounded up.
-inline constexpr std::uint32_t kMaxFramePayload = 64u << 20;
+// The drive's largest transfer: the data of one SCSI command, 2048 blocks of 512 bytes.
+inline constexpr std::uint32_t kMaxTransferBytes = 1u << 20;
+// The largest payload of any frame in either direction: a reply and the largest transfer.
+inline constexpr std::uint32_t kMaxFramePayload = kKernelReplySize + kMaxTransferBytes;
 
 // User-client call selectors.
 enum class Selector : std::uint8_t { Handshake = 0, Close = 1, Command = 2 };
@@ -71,16 +73,5 @@ struct AnswerFrame {
   std::int32_t code = kReturnSuccess;
   std::vector<std::uint8_t> payload;
 };
-
-// Blocking frame I/O on a stream socket. Each returns false when the peer is gone or the frame is malformed.
-bool WriteCall(int fd, const CallFrame& frame);
-bool ReadCall(int fd, CallFrame& frame);
-bool WriteAnswer(int fd, const AnswerFrame& frame);
-bool ReadAnswer(int fd, AnswerFrame& frame);
-
-// ReadCall for the drive side, which answers a malformed call (unknown selector, oversized payload) before it
-// drops the connection, but has nobody to answer when the peer has gone.
-enum class CallReadStatus { Read, PeerGone, Malformed };
-CallReadStatus ReadCallStatus(int fd, CallFrame& frame);
 
 }  // namespace azro::wire

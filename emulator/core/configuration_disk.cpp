@@ -9,12 +9,15 @@ namespace azro::emulator {
 namespace {
 
 // Only sectors holding something are kept; a missing key reads as zeros.
-std::string SectorKey(std::uint32_t lba) { return "configdisk.sector." + std::to_string(lba); }
+constexpr char kSectorKeyPrefix[] = "configdisk.sector.";
+std::string SectorKey(std::uint32_t lba) { return kSectorKeyPrefix + std::to_string(lba); }
 
 }  // namespace
 
 ConfigurationDisk::ConfigurationDisk(StateStore& state, PacketFirmware& firmware)
-    : mState(state), mFirmware(firmware) {}
+    : mState(state), mFirmware(firmware) {
+  mState.AllowFamily(kSectorKeyPrefix, kConfigurationDiskBlocks);
+}
 
 bool ConfigurationDisk::Read(std::uint32_t lba, Sector& sector) {
   if (lba == kSignatureSector) {

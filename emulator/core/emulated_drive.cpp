@@ -26,7 +26,10 @@ struct DriveCore final : DriveServices {
         state(options.statePath),
         firmware(options.makeFirmware ? options.makeFirmware(*this) : std::make_unique<DriveFirmware>(*this)),
         configurationDisk(state, CheckedFirmware()),
-        dataDisk(OpenDataDisk(options.dataImagePath, options.dataBlocks)) {}
+        dataDisk(OpenDataDisk(options.dataImagePath, options.dataBlocks)) {
+    state.CheckKeys();  // every part has declared its keys by now
+    if (options.prepareMemory) options.prepareMemory(state);
+  }
 
   StateStore& State() override { return state; }
   void Unlock() override { unlockRequested = true; }
@@ -63,7 +66,9 @@ struct DriveCore final : DriveServices {
     const auto& payload = call.payload;
     if (payload.size() < wire::kKernelRequestSize) return Answer(wire::kReturnBadArgument);
     auto request = wire::DecodeRequest(std::span(payload).first(wire::kKernelRequestSize));
-    if (!request || request->cdbLength == 0) return Answer(wire::kReturnBadArgument);
+    if (!request || request->cdbLength == 0 || request->bufferLength > wire::kMaxTransferBytes) {
+      return Answer(wire::kReturnBadArgument);
+    }
     const bool hasBuffer = request->direction != wire::Direction::None;
     const bool toDevice = request->direction == wire::Direction::ToDevice;
     const std::size_t dataOutSize = toDevice ? request->bufferLength : 0;

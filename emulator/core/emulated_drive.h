@@ -39,6 +39,8 @@ struct DriveOptions {
   std::uint32_t dataBlocks = 131072;
   // Makes the firmware behind the packet sector; empty: the secure session with the fingerprint module.
   std::function<std::unique_ptr<PacketFirmware>(DriveServices&)> makeFirmware;
+  // Runs once the memory has been read and its keys checked, before the drive serves anything.
+  std::function<void(StateStore&)> prepareMemory;
 };
 
 // Faults a test can switch on; they are data, read by the firmware on every command.
@@ -53,7 +55,8 @@ struct FaultKnobs {
 // Thread-safe: connections may be served on several threads at once.
 class EmulatedDrive {
  public:
-  // Throws std::runtime_error when the state file is damaged or the data image cannot be opened or created,
+  // Throws std::runtime_error when the state file is damaged (the message names the file and says what is
+  // wrong), or the data image cannot be opened or created,
   // std::invalid_argument when the data disk would be too small or the firmware factory makes no firmware.
   explicit EmulatedDrive(DriveOptions options);
   ~EmulatedDrive();

@@ -2,61 +2,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "atomic_file.h"
+#include "state_file_format.h"
 
 namespace azro::emulator {
 namespace {
 
-constexpr std::string_view kHeader = "azro-drive-state 1";
-constexpr std::size_t kMaxKeyLength = 128;
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-bool ValidKey(std::string_view key) {
-  if (key.empty() || key.size() > kMaxKeyLength) return false;
-  for (char c : key) {
-    if (c <= 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::optional<std::vector<std::uint8_t>> DecodeHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(hex.size() / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int high = HexValue(hex[i]);
-    int low = HexValue(hex[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
-  }
-  return bytes;
-}
-
-[[noreturn]] void Damaged(const std::string& path, std::size_t line) {
-  throw std::runtime_error(path + ": damaged state file (line " + std::to_string(line) + ")");
-}
-
-}  // namespace
-
-StateStore::StateStore(std::string path) : mPath(std::move(path)) {
-  if (mPath.empty()) return;
-  int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the whole file; nothing when it does not exist.
+std::optional<std::string> ReadStateFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return;  // no file yet: a factory-new drive
-    throw std::runtime_error(mPath + ": cannot open the state file: " + std::strerror(errno));
+    if (errno == ENOENT) return std::nullopt;
+    throw std::runtime_error(path + ": cannot open the state file: " + std::strerror(errno));
   }
   std::string text;
   char chunk[4096];
@@ -64,25 +28,65 @@ StateStore::StateStore(std::string path) : mPath(std::move(path)) {
   while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      int error = errno;
+      const int error = errno;
       ::close(fd);
-      throw std::runtime_error(mPath + ": cannot read the state file: " + std::strerror(error));
+      throw std::runtime_error(path + ": cannot read the state file: " + std::strerror(error));
     }
     text.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  return text;
+}
 
-  std::istringstream lines(text);
-  std::string line;
-  std::size_t number = 1;
-  if (!std::getline(lines, line) || line != kHeader) Damaged(mPath, number);
-  while (std::getline(lines, line)) {
-    ++number;
-    std::size_t blank = line.find(' ');
-    if (blank == std::string::npos) Damaged(mPath, number);
-    std::string key = line.substr(0, blank);
-    auto value = DecodeHex(std::string_view(line).substr(blank + 1));
-    if (!ValidKey(key) || !value || !mValues.emplace(std::move(key), std::move(*value)).second) Damaged(mPath, number);
+// "<prefix><n>" with n in canonical decimal (no sign, no leading zero) below count.
+bool InFamily(std::string_view key, std::string_view prefix, std::uint32_t count) {
+  if (!key.starts_with(prefix)) return false;
+  const std::string_view digits = key.substr(prefix.size());
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return false;
+  std::uint32_t n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return error == std::errc() && end == digits.data() + digits.size() && n < count;
+}
+
+}  // namespace
+
+StateStore::StateStore(std::string path) : mPath(std::move(path)) {
+  if (mPath.empty()) return;
+  const auto text = ReadStateFile(mPath);
+  if (!text) return;  // no file yet: a factory-new drive
+  try {
+    mValues = DecodeStateFile(*text);
+  } catch (const StateFileDamage& damage) {
+    throw std::runtime_error(mPath + ": damaged state file: " + damage.what());
+  }
+  mWritten = true;
+}
+
+void StateStore::Require(std::string_view key, std::span<const std::uint8_t> factoryValue) {
+  mKeys.insert_or_assign(std::string(key), true);
+  if (!mWritten) mValues.try_emplace(std::string(key), factoryValue.begin(), factoryValue.end());
+}
+
+void StateStore::Allow(std::string_view key) { mKeys.try_emplace(std::string(key), false); }
+
+void StateStore::AllowFamily(std::string_view prefix, std::uint32_t count) {
+  mFamilies.insert_or_assign(std::string(prefix), count);
+}
+
+bool StateStore::Declared(std::string_view key) const {
+  if (mKeys.contains(key)) return true;
+  return std::any_of(mFamilies.begin(), mFamilies.end(),
+                     [&](const auto& family) { return InFamily(key, family.first, family.second); });
+}
+
+void StateStore::CheckKeys() const {
+  for (const auto& [key, value] : mValues) {
+    if (!Declared(key)) throw std::runtime_error(mPath + ": damaged state file: unknown key " + key);
+  }
+  for (const auto& [key, required] : mKeys) {
+    if (required && !mValues.contains(key)) {
+      throw std::runtime_error(mPath + ": damaged state file: the required key " + key + " is missing");
+    }
   }
 }
 
@@ -93,7 +97,7 @@ std::optional<std::vector<std::uint8_t>> StateStore::Get(std::string_view key) c
 }
 
 void StateStore::Set(std::string_view key, std::span<const std::uint8_t> value) {
-  if (!ValidKey(key)) throw std::invalid_argument("malformed state key");
+  if (!IsValidStateKey(key) || !Declared(key)) throw std::invalid_argument("undeclared or malformed state key");
   auto found = mValues.find(key);
   if (found != mValues.end() && std::equal(value.begin(), value.end(), found->second.begin(), found->second.end())) {
     return;
@@ -105,28 +109,18 @@ void StateStore::Set(std::string_view key, std::span<const std::uint8_t> value) 
 }
 
 void StateStore::Erase(std::string_view key) {
+  if (mKeys.contains(key) && mKeys.find(key)->second) throw std::invalid_argument("a required state key stays");
   auto found = mValues.find(key);
   if (found == mValues.end()) return;
   Values next = mValues;
-  next.erase(std::string(key));
+  next.erase(found->first);
   Save(next);
   mValues = std::move(next);
 }
 
 void StateStore::Save(const Values& values) const {
   if (mPath.empty()) return;
-  std::string text(kHeader);
-  text += '\n';
-  for (const auto& [key, value] : values) {
-    text += key;
-    text += ' ';
-    for (std::uint8_t byte : value) {
-      text += kHexDigits[byte >> 4];
-      text += kHexDigits[byte & 0x0F];
-    }
-    text += '\n';
-  }
-  WriteFileAtomically(mPath, text, 0600);
+  WriteFileAtomically(mPath, EncodeStateFile(values), 0600);
 }
 
 }  // namespace azro::emulator

@@ -1,30 +1,46 @@
 #include "connection_threads.h"
 
+#include <cstdint>
+#include <stdexcept>
+
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "user_client_wire.h"
+#include "frame_io.h"
 
 namespace azro::emulator {
 namespace {
 
-void ServeCalls(int fd, EmulatedDrive& drive) {
+void ServeCalls(int fd, EmulatedDrive& drive, std::chrono::milliseconds idleTimeout) {
   auto connection = drive.Connect();
   wire::CallFrame call;
   for (;;) {
-    switch (wire::ReadCallStatus(fd, call)) {
-      case wire::CallReadStatus::PeerGone: return;
+    // Each call, and then its answer, gets the idle time from the moment the drive starts waiting for it.
+    const auto deadline = std::chrono::steady_clock::now() + idleTimeout;
+    const wire::TimeLeft timeLeft = [deadline] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+          .count();
+    };
+    switch (wire::ReadCallStatus(fd, call, timeLeft)) {
+      case wire::CallReadStatus::PeerGone:
+      case wire::CallReadStatus::TimedOut: return;
       case wire::CallReadStatus::Malformed:
         // The stream may be out of step after a bad frame: answer it, then drop the connection.
-        wire::WriteAnswer(fd, {wire::kReturnBadArgument, {}});
+        wire::WriteAnswer(fd, {wire::kReturnBadArgument, {}}, timeLeft);
         return;
       case wire::CallReadStatus::Read: break;
     }
-    if (!wire::WriteAnswer(fd, connection->Call(call))) return;
+    if (!wire::WriteAnswer(fd, connection->Call(call), timeLeft)) return;
   }
 }
 
 }  // namespace
+
+ConnectionThreads::ConnectionThreads(ConnectionLimits limits)
+    : mLimits(limits), mFinishedFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (mFinishedFd < 0) throw std::runtime_error("cannot make the connection threads' event");
+}
 
 ConnectionThreads::~ConnectionThreads() {
   for (auto& slot : mSlots) ::shutdown(slot->fd, SHUT_RDWR);
@@ -32,17 +48,28 @@ ConnectionThreads::~ConnectionThreads() {
     slot->thread.join();
     ::close(slot->fd);
   }
+  ::close(mFinishedFd);
+}
+
+bool ConnectionThreads::HasRoom() {
+  std::uint64_t count = 0;
+  while (::read(mFinishedFd, &count, sizeof count) == sizeof count) {
+  }
+  ReapFinished();
+  return mSlots.size() < mLimits.maxConnections;
 }
 
 void ConnectionThreads::Serve(int fd, EmulatedDrive& drive) {
-  ReapFinished();
   auto slot = std::make_unique<Slot>();
   slot->fd = fd;
   Slot* raw = slot.get();
-  slot->thread = std::thread([raw, &drive] {
-    ServeCalls(raw->fd, drive);
+  const int finishedFd = mFinishedFd;
+  slot->thread = std::thread([raw, &drive, finishedFd, idleTimeout = mLimits.idleTimeout] {
+    ServeCalls(raw->fd, drive, idleTimeout);
     ::shutdown(raw->fd, SHUT_RDWR);  // the peer sees the end now; the descriptor is closed when reaped
     raw->finished = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(finishedFd, &one, sizeof one);
   });
   mSlots.push_back(std::move(slot));
 }

@@ -121,8 +121,8 @@ const char* UsageText() {
          "  --swipe-statuses CODES  the sensor's reports on each swipe that counts, comma-separated codes\n"
          "                     0 to 33 (default 33,32,0); a retry code (1-11, 18, 28-30) ends a failed attempt,\n"
          "                     the codes after it are the next attempt's; the last code is not a retry code\n"
-         "  --pass-phrase-file FILE  a factory-new drive starts initialised with the pass phrase in FILE\n"
-         "                     (its content without a final line feed); a drive that has one keeps it\n"
+         "  --pass-phrase-file FILE  a drive with the factory pass phrase starts initialised with the one in\n"
+         "                     FILE (its content without a final line feed); a changed pass phrase is kept\n"
          "  KNOB: unreadable-sector-1, signature-only-in-sector-33, no-signature, refuse-handshake, not-ready\n";
 }
 

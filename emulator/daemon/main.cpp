@@ -34,14 +34,14 @@ namespace {
 // The longest pass phrase a drive takes: one secure message.
 constexpr std::size_t kMaxPassPhrase = 392;
 
-// Sets up a factory-new drive with the pass phrase kept in the file, read without its final line feed.
-void PresetPassPhraseFromFile(const std::string& file, const std::string& statePath) {
+// Sets up a drive that still has the factory pass phrase with the one kept in the file, read without its final
+// line feed.
+void PresetPassPhraseFromFile(const std::string& file, StateStore& state) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> passPhrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) throw std::runtime_error("cannot read the pass-phrase file " + file);
   if (!passPhrase.empty() && passPhrase.back() == '\n') passPhrase.pop_back();
   const bool fits = !passPhrase.empty() && passPhrase.size() <= kMaxPassPhrase;
-  StateStore state(statePath);
   const bool preset = fits && PresetPassPhrase(state, passPhrase);
   OPENSSL_cleanse(passPhrase.data(), passPhrase.size());
   if (!fits) throw std::runtime_error("the pass phrase in " + file + " must hold 1 to 392 bytes");
@@ -51,10 +51,12 @@ void PresetPassPhraseFromFile(const std::string& file, const std::string& stateP
 // The drive's memory as the command line sets it up, and its full firmware, whose fingerprint module takes
 // the swipes of the command line.
 DriveOptions PrepareDrive(DriveArguments& arguments) {
-  if (!arguments.passPhraseFile.empty()) {
-    PresetPassPhraseFromFile(arguments.passPhraseFile, arguments.options.statePath);
-  }
   DriveOptions options = std::move(arguments.options);
+  if (!arguments.passPhraseFile.empty()) {
+    options.prepareMemory = [file = arguments.passPhraseFile](StateStore& state) {
+      PresetPassPhraseFromFile(file, state);
+    };
+  }
   options.makeFirmware = [swipe = arguments.swipe](DriveServices& services) {
     auto firmware = std::make_unique<DriveFirmware>(services);
     firmware->Module().Knobs().defaultSwipe = swipe;
@@ -112,20 +114,25 @@ int BlockStopSignals() {
 
 void ServeUntilStopped(int signalFd, std::vector<std::unique_ptr<ServedDrive>>& drives) {
   ConnectionThreads connections;
-  std::vector<pollfd> watched = {{signalFd, POLLIN, 0}};
+  std::vector<pollfd> watched = {{signalFd, POLLIN, 0}, {connections.FinishedFd(), POLLIN, 0}};
+  constexpr std::size_t kFirstSocket = 2;
   for (auto& served : drives) watched.push_back({served->socket.Fd(), POLLIN, 0});
   for (;;) {
+    // While as many connections are served as may be, new ones wait to be accepted until one ends.
+    const short accepting = connections.HasRoom() ? POLLIN : 0;
+    for (std::size_t i = kFirstSocket; i < watched.size(); ++i) watched[i].events = accepting;
     if (::poll(watched.data(), watched.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
     if (watched[0].revents != 0) return;
     bool refused = false;
-    for (std::size_t i = 1; i < watched.size(); ++i) {
-      if ((watched[i].revents & POLLIN) == 0) continue;
-      int fd = drives[i - 1]->socket.AcceptSameUser();
+    for (std::size_t i = kFirstSocket; i < watched.size(); ++i) {
+      if ((watched[i].revents & POLLIN) == 0 || !connections.HasRoom()) continue;
+      ServedDrive& served = *drives[i - kFirstSocket];
+      int fd = served.socket.AcceptSameUser();
       if (fd >= 0) {
-        connections.Serve(fd, drives[i - 1]->drive);
+        connections.Serve(fd, served.drive);
       } else {
         refused = true;
       }

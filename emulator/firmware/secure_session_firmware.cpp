@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -86,10 +87,26 @@ std::array<std::uint8_t, 2 * sizeof(secure::Key)> BaseKeysRecord(const SecureSes
   return record;
 }
 
+// The base keys a drive leaves the factory with, as the state keeps them.
+std::optional<std::array<std::uint8_t, 2 * sizeof(secure::Key)>> FactoryBaseKeysRecord() {
+  const std::string_view factory = settings::kFactoryPassPhrase;
+  auto keys = DeriveBaseKeys(std::span(reinterpret_cast<const std::uint8_t*>(factory.data()), factory.size()));
+  if (!keys) return std::nullopt;
+  auto record = BaseKeysRecord(*keys);
+  OPENSSL_cleanse(&*keys, sizeof *keys);
+  return record;
+}
+
 }  // namespace
 
 bool PresetPassPhrase(StateStore& state, std::span<const std::uint8_t> passPhrase) {
-  if (state.Get(kBaseKeysStateKey)) return true;
+  auto factory = FactoryBaseKeysRecord();
+  const auto stored = state.Get(kBaseKeysStateKey);
+  if (!factory) return false;
+  const bool isFactory = stored && stored->size() == factory->size() &&
+                         CRYPTO_memcmp(stored->data(), factory->data(), factory->size()) == 0;
+  OPENSSL_cleanse(factory->data(), factory->size());
+  if (!isFactory) return true;  // a pass phrase was set already: the drive keeps it
   auto keys = DeriveBaseKeys(passPhrase);
   if (!keys) return false;
   auto record = BaseKeysRecord(*keys);
@@ -99,7 +116,14 @@ bool PresetPassPhrase(StateStore& state, std::span<const std::uint8_t> passPhras
   return true;
 }
 
-SecureSessionFirmware::SecureSessionFirmware(DriveServices& services) : mServices(services) {}
+SecureSessionFirmware::SecureSessionFirmware(DriveServices& services) : mServices(services) {
+  auto factory = FactoryBaseKeysRecord();
+  if (!factory) throw std::runtime_error("cannot derive the factory keys");
+  mServices.State().Require(kBaseKeysStateKey, *factory);
+  OPENSSL_cleanse(factory->data(), factory->size());
+  const std::uint8_t des[] = {kSecureModeDes};
+  mServices.State().Require(kModeStateKey, des);
+}
 
 SecureSessionFirmware::~SecureSessionFirmware() { ForgetSession(); }
 
@@ -128,11 +152,8 @@ std::uint8_t SecureSessionFirmware::StoredMode() const {
 
 std::optional<SecureSessionFirmware::BaseKeyPair> SecureSessionFirmware::BaseKeys() const {
   auto stored = mServices.State().Get(kBaseKeysStateKey);
-  if (!stored) {
-    const std::string_view factory = settings::kFactoryPassPhrase;
-    return DeriveBaseKeys(std::span(reinterpret_cast<const std::uint8_t*>(factory.data()), factory.size()));
-  }
   std::optional<BaseKeyPair> keys;
+  if (!stored) return keys;
   // A damaged memory opens no session rather than falling back to the factory pass phrase.
   if (stored->size() == 2 * sizeof(secure::Key)) {
     keys.emplace();

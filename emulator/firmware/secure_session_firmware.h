@@ -17,12 +17,13 @@
 namespace azro::emulator {
 
 // State keys of this firmware.
-// K1 then K2 (32 bytes), derived from the pass phrase, which itself is never kept; absent: from the factory one.
+// K1 then K2 (32 bytes), derived from the pass phrase, which itself is never kept; from the factory: those of
+// the factory pass phrase.
 inline constexpr char kBaseKeysStateKey[] = "secure.basekeys";
-inline constexpr char kModeStateKey[] = "secure.mode";  // one byte, 0 DES or 1 Triple DES; absent: DES
+inline constexpr char kModeStateKey[] = "secure.mode";  // one byte, 0 DES or 1 Triple DES; from the factory: DES
 
-// Sets up a factory-new drive as initialised with this pass phrase, as if it had been changed in a session;
-// a drive that already has a pass phrase keeps it. False when the keys cannot be derived.
+// Sets up a drive that still has the factory pass phrase as initialised with this one, as if it had been
+// changed in a session; a drive whose pass phrase was changed keeps it. False when the keys cannot be derived.
 bool PresetPassPhrase(StateStore& state, std::span<const std::uint8_t> passPhrase);
 
 class SecureSessionFirmware final : public PacketFirmware {

@@ -8,8 +8,9 @@ namespace {
 
 constexpr char kFingersKey[] = "module.fingers";
 constexpr char kNextSlotKey[] = "module.next-slot";
+constexpr char kAreaKeyPrefix[] = "module.area.";
 
-std::string AreaKey(std::uint16_t area) { return "module.area." + std::to_string(area); }
+std::string AreaKey(std::uint16_t area) { return kAreaKeyPrefix + std::to_string(area); }
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -26,7 +27,15 @@ bool GetU32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::uint3
 
 }  // namespace
 
-FingerStore::FingerStore(StateStore& state) : mState(state) { Load(); }
+FingerStore::FingerStore(StateStore& state) : mState(state) {
+  // From the factory: no fingers, slots counted from 1, and area 3 of its factory size.
+  mState.Require(kFingersKey, {});
+  const std::uint8_t firstSlot[] = {1, 0, 0, 0};
+  mState.Require(kNextSlotKey, firstSlot);
+  mState.Require(AreaKey(3), std::vector<std::uint8_t>(kFactoryArea3Size, 0));
+  mState.AllowFamily(kAreaKeyPrefix, kAreaCount);
+  Load();
+}
 
 // Record: slot, finger, data length (u32 each, little-endian), data; back to back.
 void FingerStore::Load() {
@@ -108,7 +117,6 @@ std::uint32_t FingerStore::NewFinger() {
 std::optional<std::vector<std::uint8_t>> FingerStore::Area(std::uint16_t area) const {
   if (area >= kAreaCount) return std::nullopt;
   if (auto bytes = mState.Get(AreaKey(area))) return bytes;
-  if (area == 3) return std::vector<std::uint8_t>(kFactoryArea3Size, 0);
   return std::vector<std::uint8_t>{};
 }
 

@@ -22,7 +22,9 @@ constexpr std::uint8_t kNoise = 0x55;
 }  // namespace
 
 FingerprintModule::FingerprintModule(StateStore& state, ModuleClock& clock)
-    : mState(state), mStore(state), mCommands(mStore, mKnobs, clock), mLink(mCommands, mKnobs.faults) {}
+    : mState(state), mStore(state), mCommands(mStore, mKnobs, clock), mLink(mCommands, mKnobs.faults) {
+  mState.Allow(kModuleSessionStateKey);  // absent until the host first tells it
+}
 
 void FingerprintModule::PowerCycle() {
   mCommands.Reset();

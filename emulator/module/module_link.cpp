@@ -50,7 +50,13 @@ void ModuleLink::Receive(std::span<const std::uint8_t> bytes) {
   }
 }
 
-void ModuleLink::Queue(std::vector<std::uint8_t> frame) { mOutput.push_back(std::move(frame)); }
+// A request to send again, or a frame sent again, counts once: the last one asked for replaces a copy that has
+// not started to go out, so damage on the line cannot grow the queue.
+void ModuleLink::Queue(std::vector<std::uint8_t> frame) {
+  const auto notStarted = mOutput.begin() + (mOutputOffset > 0 ? 1 : 0);
+  mOutput.erase(std::remove(notStarted, mOutput.end(), frame), mOutput.end());
+  mOutput.push_back(std::move(frame));
+}
 
 void ModuleLink::Handle(const FrameDecoder::Result& received) {
   if (!received.intact || mFaults.corruptRequests > 0) {

@@ -4,6 +4,7 @@
 #include "scripted_platform.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <QTest>
 #include <QThread>
 
@@ -97,8 +98,9 @@ void CommunicationFailureTest::workerThreadTakesNothing()
 {
     ScriptedPlatform platform;
     CommunicationFailurePath path;
-    bool closed = false;
-    bool textUntouched = false;
+    // Atomics: QThread::wait joins through the toolkit's own lock, which the thread sanitizer cannot see.
+    std::atomic<bool> closed = false;
+    std::atomic<bool> textUntouched = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         QString text;
         QString informativeText = QStringLiteral("PTFingerList failed");

@@ -237,7 +237,10 @@ void PassAuthenticationTest::unknownStepsAreIgnoredAndOtherFailuresRefuse()
         typeText(passPhrase);
         session.next();
         session.next();
-        QTest::qWait(20);
+        // Both steps are posted, then delivered here, however busy the machine is.
+        session.awaitPost();
+        session.awaitPost();
+        QCoreApplication::sendPostedEvents(&dialog);
         QCOMPARE(dialog.authenticationTextLabel->text(), QStringLiteral("Connecting to the AZRO..."));
         session.next();
         QTRY_COMPARE(dialog.authenticationTextLabel->text(), wrongPassPhrase);

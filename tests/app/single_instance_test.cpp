@@ -127,6 +127,10 @@ int main(int argc, char **argv)
         QMacAzroApplication app(id, argc, argv);
         return app.isRunning() ? probeFoundInstance : 0;
     }
+    // A runtime folder of this run's own (the probe inherits it), so that other runs of this test at the same
+    // time, which register the same application id, do not count as an instance.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QMacAzroApplication app(id, argc, argv);
     SingleInstanceTest test;
     return QTest::qExec(&test, argc, argv);

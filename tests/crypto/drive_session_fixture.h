@@ -51,6 +51,18 @@ class DriveSessionTest : public LibraryTest {
     return emulator::StateStore(StatePath()).Get(key);
   }
 
+  // What the secure firmware of a drive fresh from the factory keeps under a key.
+  static std::optional<std::vector<std::uint8_t>> FactoryValue(const char* key) {
+    class BlankDrive final : public emulator::DriveServices {
+     public:
+      emulator::StateStore& State() override { return state; }
+      void Unlock() override {}
+      emulator::StateStore state{""};
+    } blank;
+    emulator::SecureSessionFirmware firmware(blank);
+    return blank.state.Get(key);
+  }
+
   // The packets written to sector 2 since the last ClearCalls, in order.
   std::vector<SectorBytes> WrittenPackets() const {
     std::vector<SectorBytes> packets;

@@ -32,6 +32,9 @@ class FirmwareRulesTest : public ::testing::Test {
   RecordingServices services;
   emulator::SecureSessionFirmware firmware{services};
   ScriptedHost host{settings::kFactoryPassPhrase};
+  // The memory of a drive fresh from the factory, which refused requests leave as it is.
+  const std::optional<std::vector<std::uint8_t>> factoryKeys = Stored(emulator::kBaseKeysStateKey);
+  const std::optional<std::vector<std::uint8_t>> factoryMode = Stored(emulator::kModeStateKey);
 };
 
 const std::vector<std::uint8_t> kNewPassPhrase = {'N', 'E', 'W', 'P', 'A', 'S', 'S'};
@@ -47,8 +50,9 @@ TEST_F(FirmwareRulesTest, RequestsBeforeTheNoncesAreRefused) {
     firmware.PacketWritten(host.Seal(message));
     EXPECT_TRUE(NothingAnswered()) << name;
   }
-  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
-  EXPECT_FALSE(Stored(emulator::kModeStateKey));
+  ASSERT_TRUE(factoryKeys);
+  EXPECT_EQ(Stored(emulator::kBaseKeysStateKey), factoryKeys);
+  EXPECT_EQ(Stored(emulator::kModeStateKey), (std::vector<std::uint8_t>{0}));
   EXPECT_EQ(services.unlocks, 0);
 
   // The session is still there to be confirmed.
@@ -73,7 +77,7 @@ TEST_F(FirmwareRulesTest, CommitWithoutAPendingChangeIsRefused) {
   firmware.PacketWritten(host.Seal(std::vector<std::uint8_t>(azro::wire::kAbortPassPhraseMessage.begin(),
                                                              azro::wire::kAbortPassPhraseMessage.end())));
   EXPECT_TRUE(NothingAnswered());
-  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
+  EXPECT_EQ(Stored(emulator::kBaseKeysStateKey), factoryKeys);
   EXPECT_TRUE(host.Exchange(firmware, MakeMessage(0x0D, {0, 0, 0, 0})));  // still in step
 }
 
@@ -89,7 +93,7 @@ TEST(FirmwareRules, DamagedPacketsAreNeverActedOn) {
     EXPECT_EQ(firmware.PacketToRead(), emulator::Packet{});
     firmware.Faults().damageNextRequest = damage;
     firmware.PacketWritten(host.Seal(MakeMessage(0x1F)));
-    EXPECT_FALSE(services.state.Get(emulator::kModeStateKey));
+    EXPECT_EQ(services.state.Get(emulator::kModeStateKey), (std::vector<std::uint8_t>{0}));  // DES, as it left the factory
     EXPECT_EQ(services.unlocks, 0);
   }
 }

@@ -189,7 +189,8 @@ TEST_F(SecureSessionTest, AWrongEchoWithdrawsTheChangeOnBothSides) {
     EXPECT_FALSE(crypto.OpenSession(kNewPassPhrase));
     EXPECT_TRUE(crypto.OpenSession(kFactory));
   }
-  EXPECT_FALSE(Stored(emulator::kBaseKeysStateKey));
+  ASSERT_TRUE(FactoryValue(emulator::kBaseKeysStateKey));
+  EXPECT_EQ(Stored(emulator::kBaseKeysStateKey), FactoryValue(emulator::kBaseKeysStateKey));
 }
 
 TEST_F(SecureSessionTest, PassPhrasesThatCannotTravelAreRefusedUnsent) {

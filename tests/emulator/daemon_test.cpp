@@ -6,12 +6,15 @@
 #include <optional>
 #include <sstream>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "connection_threads.h"
 #include "daemon_process.h"
 #include "drive_test_client.h"
+#include "frame_io.h"
 #include "registry_record.h"
 #include "temp_directory.h"
 
@@ -45,7 +48,7 @@ int ConnectTo(const std::string& path) {
 
 wire::AnswerFrame CallOver(int fd, const wire::CallFrame& call) {
   wire::AnswerFrame answer{-1, {}};
-  if (!wire::WriteCall(fd, call) || !wire::ReadAnswer(fd, answer)) answer.code = -1;
+  if (!wire::WriteCall(fd, call) || !wire::ReadAnswer(fd, answer, wire::MaxAnswerPayload(call))) answer.code = -1;
   return answer;
 }
 
@@ -116,6 +119,53 @@ TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("sockets")));
 }
 
+// A daemon serving one drive, and the drive's socket.
+struct ServingDaemon {
+  TempDirectory dir;
+  DaemonProcess daemon = StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i"),
+                                      "--socket-dir", dir.File("sockets"), "--data-blocks", "64"},
+                                     dir.File("registry"));
+  std::string socket = dir.File("sockets") + "/d.sock";
+};
+
+TEST(DaemonTest, AFrameLongerThanItsCallCanCarryIsRefusedBeforeItsBytesCome) {
+  ServingDaemon served;
+  ASSERT_EQ(served.daemon.FirstLine(), "ready\n");
+  const int fd = ConnectTo(served.socket);
+  ASSERT_GE(fd, 0);
+  // A command announcing 64 MiB, none of which follows.
+  const std::uint8_t header[8] = {0x02, 0, 0, 0, 0, 0, 0, 0x04};
+  ASSERT_EQ(::send(fd, header, sizeof header, MSG_NOSIGNAL), 8);
+  wire::AnswerFrame answer;
+  ASSERT_TRUE(wire::ReadAnswer(fd, answer, 0));
+  EXPECT_EQ(answer.code, wire::kReturnBadArgument);
+  ::close(fd);
+}
+
+TEST(DaemonTest, ConnectionsBeyondTheLimitWaitUntilOneEnds) {
+  ServingDaemon served;
+  ASSERT_EQ(served.daemon.FirstLine(), "ready\n");
+  std::vector<int> silent;
+  for (std::size_t i = 0; i < ConnectionLimits{}.maxConnections; ++i) {
+    silent.push_back(ConnectTo(served.socket));
+    ASSERT_GE(silent.back(), 0);
+  }
+  // Each silent one is served: a close call on it is answered.
+  for (int fd : silent) ASSERT_EQ(CallOver(fd, {wire::Selector::Close, {}}).code, wire::kReturnSuccess);
+  const int waiting = ConnectTo(served.socket);
+  ASSERT_GE(waiting, 0);
+  ASSERT_TRUE(wire::WriteCall(waiting, {wire::Selector::Close, {}}));
+  pollfd answered{waiting, POLLIN, 0};
+  EXPECT_EQ(::poll(&answered, 1, 300), 0) << "served beyond the limit";
+  ::close(silent.back());
+  silent.pop_back();
+  wire::AnswerFrame answer;
+  ASSERT_TRUE(wire::ReadAnswer(waiting, answer, 0));  // within the 5 seconds ConnectTo allows
+  EXPECT_EQ(answer.code, wire::kReturnSuccess);
+  ::close(waiting);
+  for (int fd : silent) ::close(fd);
+}
+
 TEST(DaemonTest, RefusesToStartWithoutARegistry) {
   TempDirectory dir;
   DaemonProcess daemon =
@@ -170,6 +220,17 @@ TEST(DaemonTest, RefusesBadCommandLines) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("registry")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("i")));
+}
+
+TEST(DaemonTest, ADamagedStateFileStopsItWithStatus1AndIsLeftAsItWas) {
+  TempDirectory dir;
+  const std::string damaged = "azro-drive-state 2\nsecure.mode 01\n";  // cut before its end line
+  std::ofstream(dir.File("s"), std::ios::binary) << damaged;
+  DaemonProcess daemon = StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i")},
+                                     dir.File("registry"), DaemonProcess::Errors::Discarded);
+  EXPECT_EQ(daemon.FirstLine(), "");
+  EXPECT_EQ(daemon.Stop(), 1);
+  EXPECT_EQ(ReadFile(dir.File("s")), damaged);
 }
 
 TEST(DaemonTest, RefusesAPassPhraseFileItCannotUse) {

@@ -166,8 +166,7 @@ std::vector<std::uint8_t> RawRequest(std::uint8_t cdbLength, std::uint8_t direct
   bytes[0] = 0x00;
   bytes[16] = cdbLength;
   bytes[17] = direction;
-  bytes[24] = static_cast<std::uint8_t>(length);
-  bytes[25] = static_cast<std::uint8_t>(length >> 8);
+  for (int i = 0; i < 4; ++i) bytes[24 + i] = static_cast<std::uint8_t>(length >> (8 * i));
   return bytes;
 }
 
@@ -186,6 +185,9 @@ TEST(ScsiCommandsTest, MalformedRequestsAreBadArguments) {
       {"to the device, data missing", withData(RawRequest(10, 2, 512), 511)},
       {"to the device, data too long", withData(RawRequest(10, 2, 512), 513)},
       {"from the device, data sent along", withData(RawRequest(6, 1, 36), 36)},
+      {"read above the largest transfer", RawRequest(10, 1, wire::kMaxTransferBytes + 512)},
+      {"write above the largest transfer",
+       withData(RawRequest(10, 2, wire::kMaxTransferBytes + 512), wire::kMaxTransferBytes + 512)},
   };
   EmulatedDrive drive({});
   auto connection = Open(drive);

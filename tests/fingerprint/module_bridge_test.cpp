@@ -84,6 +84,44 @@ TEST_F(ModuleBridgeTest, ChunksMakeOneStreamAndPollsHandOutTheAnswer) {
   EXPECT_EQ(Request(0xAD).code, 0);  // nothing more
 }
 
+TEST_F(ModuleBridgeTest, RequestsForTheSameFrameQueueOneFrame) {
+  using azro::emulator::EncodeFrame;
+  const Bytes resendRequest = EncodeFrame(2, 0, Bytes{0, 0});
+  Bytes damaged = kListCommand;
+  damaged.back() ^= 0xFF;
+  struct Case {
+    const char* name;
+    bool answerFirst;  // the command is answered and its answer fetched before the repeats
+    Bytes repeated;    // sent 40 times, in chunks of 384 bytes
+    Bytes expected;    // all the module has to say afterwards
+  };
+  const Bytes answer = EncodeFrame(0, 0, Bytes{0x28, 0x08, 0x00, 0x00, 0x00, 0x0D, 0x02, 0, 0, 0, 0});
+  const Case cases[] = {
+      {"damaged frames: one request to send again", false, damaged, resendRequest},
+      {"the host's resend requests: one more copy of the answer", true, resendRequest, answer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module.PowerCycle();
+    if (c.answerFirst) {
+      Request(0xAB, kListCommand);
+      EXPECT_EQ(Request(0xAD).data, answer);
+    }
+    Bytes stream;
+    for (int i = 0; i < 40; ++i) stream.insert(stream.end(), c.repeated.begin(), c.repeated.end());
+    for (std::size_t at = 0; at < stream.size(); at += 384) {
+      const auto end = stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + 384));
+      ASSERT_EQ(Request(0xAB, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at), end)).code, 0);
+    }
+    Bytes output;
+    for (Answer polled = Request(0xAD); !polled.data.empty(); polled = Request(0xAD)) {
+      output.insert(output.end(), polled.data.begin(), polled.data.end());
+      ASSERT_LE(output.size(), 40 * answer.size()) << "the module keeps every request";
+    }
+    EXPECT_EQ(output, c.expected);
+  }
+}
+
 TEST_F(ModuleBridgeTest, LongAnswersTakeSeveralPolls) {
   module.Knobs().faults.replaceNextAnswer = Bytes(1000, 0x44);
   Request(0xAB, kListCommand);

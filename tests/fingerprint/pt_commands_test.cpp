@@ -102,6 +102,46 @@ TEST_F(PTCommandsTest, EnrollAnswerWithoutTheSlotFieldIsRefused) {
   EXPECT_EQ(slot, 99u);
 }
 
+TEST_F(PTCommandsTest, EnrollHandsOutATemplateOnlyWhenTheAnswerHoldsOne) {
+  struct Case {
+    const char* name;
+    Bytes fields;  // answer fields from byte 4 on
+    bool holdsTemplate;
+  };
+  const Case cases[] = {
+      {"slot field only", {0x07, 0, 0, 0}, false},
+      {"one template byte", {0x07, 0, 0, 0, 0x11}, true},
+      {"whole template record", {0x07, 0, 0, 0, 0x06, 0, 0, 0, 0xEE, 0xFF}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleAnswersOk(c.fields);
+    std::uint32_t slot = 0;
+    std::uint8_t* templ = reinterpret_cast<std::uint8_t*>(&slot);
+    ASSERT_EQ(PTEnroll(session, 3, 0, &templ, &slot, nullptr, 0), 0);
+    EXPECT_EQ(slot, 7u);
+    EXPECT_EQ(templ, c.holdsTemplate ? session->workBuffer + 8 : nullptr);
+  }
+}
+
+TEST_F(PTCommandsTest, StoreFingerTakesTheTemplateThatEnrollHandedBack) {
+  // The template lies in the work buffer that the store request is built in.
+  ModuleAnswersOk({0x07, 0, 0, 0, 0x0A, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0x99});
+  std::uint8_t* templ = nullptr;
+  ASSERT_EQ(PTEnroll(session, 3, 0, &templ, nullptr, nullptr, 0), 0);
+  ASSERT_NE(templ, nullptr);
+  port.frames.clear();
+  ModuleAnswersOk({0x09, 0, 0, 0});
+  PTTemplateRef recordRef{};
+  recordRef.kind = kPTTemplateRecord;
+  recordRef.record = templ;
+  std::uint32_t slot = 0;
+  ASSERT_EQ(PTStoreFinger(session, &recordRef, &slot), 0);
+  EXPECT_EQ(Request(), (Bytes{0, 0, 0x05, 0x02, 1, 0, 0, 0, 0x03, 0, 0, 0,  //
+                              0x0A, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6}));
+  EXPECT_EQ(slot, 9u);
+}
+
 TEST_F(PTCommandsTest, IdentifyRequestAndAnswers) {
   ModuleAnswersOk({0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB});
   std::int32_t slot = 0;

@@ -4,10 +4,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
 #include "platform/drive_host.h"
 #include "platform/registry_directory_host.h"
 #include "temp_directory.h"
@@ -96,6 +104,73 @@ TEST_F(RegistryDirectoryTest, ConnectsOnlyToASocket) {
   EXPECT_EQ(directoryHost.Connect(Record("S", std::string(200, 'x'))), nullptr);
   EXPECT_EQ(directoryHost.Connect(Record("S", "")), nullptr);
   EXPECT_NE(directoryHost.Connect(Record("S", Listen("drive.sock"))), nullptr);
+}
+
+// A clock that stands still until the test's drive moves it on.
+class SteppedClock final : public ::platform::Clock {
+ public:
+  SteppedClock() { ::platform::InstallClock(this); }
+  ~SteppedClock() override { ::platform::InstallClock(nullptr); }
+  std::uint32_t Milliseconds() override { return mNow.load(); }
+  void Sleep(std::uint32_t milliseconds) override { mNow += milliseconds; }
+
+ private:
+  std::atomic<std::uint32_t> mNow{1000};
+};
+
+// Waits until the peer has read everything sent on fd, or has gone; false after 10 seconds.
+bool AwaitTaken(int fd) {
+  for (int i = 0; i < 10000; ++i) {
+    int unread = 0;
+    pollfd gone{fd, POLLRDHUP, 0};
+    if (::ioctl(fd, SIOCOUTQ, &unread) != 0 || unread == 0 || ::poll(&gone, 1, 0) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST_F(RegistryDirectoryTest, ADriveThatAnswersSlowlyFailsTheCallAtItsDeadline) {
+  SteppedClock clock;
+  RegistryDirectoryHost directoryHost;
+  auto link = directoryHost.Connect(Record("S", Listen("drive.sock")));
+  ASSERT_NE(link, nullptr);
+  int sent = 0;
+  // The drive takes the call, then sends its answer one byte every 10 seconds of the host's clock.
+  std::thread drive([&] {
+    const int fd = ::accept(mListener, nullptr, nullptr);
+    std::vector<std::uint8_t> call(8 + wire::kHandshakeSize);
+    ASSERT_EQ(::recv(fd, call.data(), call.size(), MSG_WAITALL), ssize_t(call.size()));
+    const std::uint8_t answer[8] = {};
+    for (std::uint8_t byte : answer) {
+      if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) break;
+      ++sent;
+      if (!AwaitTaken(fd)) break;
+      clock.Sleep(10000);
+    }
+    ::close(fd);
+  });
+  wire::AnswerFrame answer;
+  EXPECT_FALSE(link->Call({wire::Selector::Handshake, std::vector<std::uint8_t>(wire::kHandshakeSize, 0)}, answer));
+  link.reset();
+  drive.join();
+  EXPECT_LE(sent, 4);  // 30 seconds for the whole call
+}
+
+TEST_F(RegistryDirectoryTest, AnAnswerLargerThanTheCallCanGetEndsTheCall) {
+  RegistryDirectoryHost directoryHost;
+  auto link = directoryHost.Connect(Record("S", Listen("drive.sock")));
+  ASSERT_NE(link, nullptr);
+  std::thread drive([&] {
+    const int fd = ::accept(mListener, nullptr, nullptr);
+    std::vector<std::uint8_t> call(8);
+    ::recv(fd, call.data(), call.size(), MSG_WAITALL);
+    const std::uint8_t answer[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0xEE};  // a close answered with one byte
+    ::send(fd, answer, sizeof answer, MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  wire::AnswerFrame answer;
+  EXPECT_FALSE(link->Call({wire::Selector::Close, {}}, answer));
+  drive.join();
 }
 
 TEST(DriveHostTest, InstalledHostIsUsedUntilRemoved) {

@@ -85,6 +85,11 @@ TEST_F(UserClientTest, ReplyDataLargerThanTheBufferIsRefused) {
   std::array<std::uint8_t, 4> small{};
   EXPECT_EQ(user_client::Command(connection, request, small, reply, received), user_client::kBadArgument);
   EXPECT_EQ(host.Calls().size(), callsBefore);
+  // Nor does one above the largest transfer a drive makes.
+  std::vector<std::uint8_t> huge(wire::kMaxTransferBytes + 512);
+  request.bufferLength = static_cast<std::uint32_t>(huge.size());
+  EXPECT_EQ(user_client::Command(connection, request, huge, reply, received), user_client::kBadArgument);
+  EXPECT_EQ(host.Calls().size(), callsBefore);
   EXPECT_EQ(user_client::ServiceClose(connection), user_client::kSuccess);
 }
 
