@@ -280,6 +280,9 @@ void StartUpTest::script(DialogSequence &sequence, const QString &steps, Scripte
 
 int main(int argc, char **argv)
 {
+    // Registers the tool's instance: in a runtime folder of this run's own, apart from other tests.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QMacAzroApplication app(QString::fromLatin1(azroApplicationId), argc, argv);
     StartUpTest test;
     return QTest::qExec(&test, argc, argv);

@@ -17,6 +17,8 @@
 #include "tool_walk.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -185,6 +187,9 @@ void ToolEndToEndTest::initialiseThenManage()
 
 int main(int argc, char **argv)
 {
+    // Registers the tool's instance: in a runtime folder of this run's own, apart from other tests.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QMacAzroApplication app(QString::fromLatin1(azroApplicationId), argc, argv);
     ToolEndToEndTest test;
     return QTest::qExec(&test, argc, argv);
