@@ -3,6 +3,7 @@
 #include "app/alert.h"
 #include "app/application.h"
 #include "app/azro_crypt_device.h"
+#include "app/azro_crypt_user.h"
 #include "app/device_list.h"
 #include "app/driver_check.h"
 #include "app/forms/azroinstallwizard.h"
@@ -50,7 +51,9 @@ void runInitialisationAssistant(AZROcryptDevice *theAZRO)
                  new IntroductionPage, new LicencePage, new PassPhrasePage, new PassPrintPage, new EncryptModePage,
                  new UsersList, new InitializationPage, new FormattingPage, new WizardCompletePage })
         wizard.addPage(page);
-    wizard.exec(theAZRO, true);
+    // Finish hands the assistant's own user over; initialising, the users list made the users.
+    if (wizard.exec(theAZRO, true) == QDialog::Accepted)
+        delete wizard.createdUser();
 }
 
 void runManagementTool(AZROcryptDevice *theAZRO)

@@ -2,6 +2,7 @@
 // event moving the assistant on, and, in the assistant over a software drive in factory state, a
 // format that starts once and that neither Escape nor closing the window interrupts.
 #include "app/azro_crypt_device.h"
+#include "app/azro_crypt_user.h"
 #include "app/azro_events.h"
 #include "app/forms/azroinstallwizard.h"
 #include "app/forms/form_conventions.h"
@@ -248,6 +249,7 @@ void FormattingPageTest::formatsOnceInTheAssistant()
         QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
     });
     QCOMPARE(result, int(QDialog::Accepted));
+    delete wizard.createdUser();
     QCOMPARE(counter.starts, 1);
     QCOMPARE(tools.partitionings.load(), 1);
     QVERIFY(platform.alerts.isEmpty());
