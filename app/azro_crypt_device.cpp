@@ -13,6 +13,8 @@
 #include "device/PTCommands.h"
 #include "device/cAZRODevice.h"
 
+#include <azro/drive_settings.h>
+
 #include <QDebug>
 #include <array>
 #include <cstring>
@@ -248,6 +250,26 @@ void AZROcryptDevice::startFormat(QObject *receiver)
 void AZROcryptDevice::stopWorker()
 {
     endWorker();
+}
+
+void AZROcryptDevice::resetDevice(bool removeUsers)
+{
+    if (!endWorker())
+        return;
+    if (removeUsers) {
+        // Loaded first, so that an unreadable list is told apart from a drive without users.
+        if (!fingersLoaded && !loadFingerList())
+            return;
+        // In ascending order of user id.
+        const auto everyUser = users();
+        for (AZROcryptUser *user : everyUser) {
+            if (!user->removeFromDevice())
+                return;
+        }
+    }
+    if (!device->SetEncryptionMode(AZROmodeDES)
+        || !device->ChangePassPhrase(azro::settings::kFactoryPassPhrase))
+        failure();
 }
 
 bool AZROcryptDevice::endWorker()

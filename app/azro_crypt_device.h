@@ -73,6 +73,11 @@ public:
     void startFormat(QObject *receiver);
     void stopWorker() override;
 
+    // Returns the drive to its factory state: DES and the factory pass phrase. Asked to remove the
+    // users, it first deletes every fingerprint of every user from the module; otherwise they
+    // stay. A drive that refuses takes the fatal path.
+    void resetDevice(bool removeUsers);
+
     // Ends the session on the drive (unlocking it when asked to); false when already closed.
     // An abandoned session sends nothing.
     bool close();

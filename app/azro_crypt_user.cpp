@@ -90,14 +90,15 @@ bool AZROcryptUser::removeFinger(int fingerIndex)
     return true;
 }
 
-void AZROcryptUser::removeFromDevice()
+bool AZROcryptUser::removeFromDevice()
 {
     for (auto it = fingers.cbegin(); it != fingers.cend(); ++it) {
         if (!device->setFingerData(static_cast<unsigned>(it.value()), nullptr))
-            return;
+            return false;
     }
     for (int slot : unmappedSlots) {
         if (!device->setFingerData(static_cast<unsigned>(slot), nullptr))
-            return;
+            return false;
     }
+    return true;
 }

@@ -42,8 +42,8 @@ public:
     // Deletes one finger from the module and from the user; false when he lacks it.
     bool removeFinger(int fingerIndex);
     // Deletes every fingerprint of the user from the module, those outside his finger map last;
-    // the user's own map stays as it was.
-    void removeFromDevice();
+    // the user's own map stays as it was. False once the fatal path was taken: the user is gone.
+    bool removeFromDevice();
 
     // 0 read only, 1 read and write.
     int rights = 1;

@@ -2,7 +2,8 @@
 # The drive keeps its memory in $AZRO_DRIVE_HOME (default ~/.local/share/azro-drive); delete that folder for a
 # drive fresh from the factory.
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A sourcing script may add settings in configure_options.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${configure_options[@]+"${configure_options[@]}"} >/dev/null
 cmake --build build --target "$@"
 
 drive_home=${AZRO_DRIVE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/azro-drive}

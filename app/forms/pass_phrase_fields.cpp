@@ -59,6 +59,15 @@ int passPhraseFieldWidth(const QLineEdit *field)
     return style->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, metrics.height()), field).width();
 }
 
+void namePassPhraseFields(std::initializer_list<QLineEdit *> row, const QString &name)
+{
+    int first = 1;
+    for (QLineEdit *field : row) {
+        field->setAccessibleName(name.arg(first).arg(first + passPhraseFieldLength - 1));
+        first += passPhraseFieldLength;
+    }
+}
+
 bool fieldIsFullAndNotLast(const QObject *sender, std::initializer_list<const QLineEdit *> lastOfRows)
 {
     const auto *field = qobject_cast<const QLineEdit *>(sender);

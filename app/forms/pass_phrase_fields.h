@@ -21,6 +21,10 @@ QLabel *newPassPhraseSeparator(QWidget *parent, const char *name);
 
 void setUpPassPhraseField(QLineEdit *field);
 
+// The fields of a row have no label of their own: each is named after the characters it holds.
+// The name has %1 and %2 for the first and the last of them.
+void namePassPhraseFields(std::initializer_list<QLineEdit *> row, const QString &name);
+
 // The width of a field: nine characters of the fixed font, plus the field's own frame and margins.
 int passPhraseFieldWidth(const QLineEdit *field);
 

@@ -164,6 +164,7 @@ void PassAuthentication::languageChange()
     authenticationTextLabel->setText(tr("Please enter your pass phrase to access the configuration tool."));
     textLabel1->setText(tr("-"));
     textLabel1_2->setText(tr("-"));
+    namePassPhraseFields({ PassLineEdit00, PassLineEdit01, PassLineEdit02 }, tr("Pass phrase, characters %1 to %2"));
     CancelPushButton->setText(tr("Cancel"));
     ConfigurePushButton->setText(tr("Configure the AZRO"));
 }

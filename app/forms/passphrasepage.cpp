@@ -129,16 +129,9 @@ void PassPhrasePage::languageChange()
     for (QLabel *separator : { textLabel1, textLabel1_2, textLabel1_2_2, textLabel1_3 })
         separator->setText(tr("-"));
 
-    // The fields have no label of their own: their names say which characters they hold.
-    QLineEdit *const rows[2][3] = { { PassLineEdit00, PassLineEdit01, PassLineEdit02 },
-                                          { PassLineEdit10, PassLineEdit11, PassLineEdit12 } };
-    for (int row = 0; row < 2; ++row) {
-        const QString name = row == 0 ? tr("Pass phrase, characters %1 to %2")
-                                      : tr("Pass phrase confirmation, characters %1 to %2");
-        for (int field = 0; field < 3; ++field)
-            rows[row][field]->setAccessibleName(
-                    name.arg(field * passPhraseFieldLength + 1).arg((field + 1) * passPhraseFieldLength));
-    }
+    namePassPhraseFields({ PassLineEdit00, PassLineEdit01, PassLineEdit02 }, tr("Pass phrase, characters %1 to %2"));
+    namePassPhraseFields({ PassLineEdit10, PassLineEdit11, PassLineEdit12 },
+                         tr("Pass phrase confirmation, characters %1 to %2"));
 }
 
 void PassPhrasePage::setAZRODevice(AZROcryptDevice *theAZRO)

@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AZROCryptTool</name>
+    <message>
+        <source>Velmo AZRO drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Click &quot;Reset the AZRO&quot; to change the pass phrase or the encryption mode.&lt;/b&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also remove all the user profiles
+and fingerprints data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check this option to clear the fingerprint sensor memory.&lt;br&gt;All the users profiles will be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset the AZRO...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To change the pass phrase or the encryption method, the AZRO drive must be reset to its factory settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;If you reset the drive, all your data will be lost.&lt;br&gt;Be sure to backup any important data before resetting the drive!&lt;/b&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset the AZRO?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This can not be cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AZROInstallWizard</name>
     <message>
         <source>Velmo AZRO drive</source>
@@ -144,6 +200,41 @@
     </message>
 </context>
 <context>
+    <name>FormattingPage</name>
+    <message>
+        <source>Initialization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p align=&quot;center&quot;&gt;&lt;font size=&quot;+1&quot;&gt;&lt;b&gt;Initializing... please wait.&lt;/b&gt;&lt;/font&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Formatting...&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting the encryption method and pass phrase...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for disk...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting the AZRO...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initialization complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk initialization failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InitializationPage</name>
     <message>
         <source>Initialization</source>
@@ -240,6 +331,10 @@ In no case shall any claim against Velmo exceed the price that you paid for the 
     </message>
     <message>
         <source>You entered a wrong pass phrase. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pass phrase, characters %1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -397,6 +492,18 @@ Please click on the &apos;Install&apos; button to authorize installation of thes
     </message>
     <message>
         <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your AZRO drive has been reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application will now quit. You will be prompted for new settings the next time you launch it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application could not get a list of AZRO drives connected.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

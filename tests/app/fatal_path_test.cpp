@@ -2,16 +2,23 @@
 // process, so each case runs in a process of its own (one test per function).
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
+#include "app/azro_events.h"
 #include "app/communication_failure.h"
 #include "app/device_list.h"
 #include "app/forms/fingerprintregistration.h"
+#include "app/forms/formattingpage.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 
+#include "secure_session_firmware.h"
+
+#include <QLabel>
+#include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -45,7 +52,11 @@ private slots:
     void listedSessionIsNotUsedAfterTheFatalPath_data();
     void listedSessionIsNotUsedAfterTheFatalPath();
     void stuckWorkerLeavesItsSessionAlone();
+    void failedFormatIsFatal_data();
+    void failedFormatIsFatal();
     void enrolmentDialogMeetsALostDrive();
+    void refusedResetIsFatal_data();
+    void refusedResetIsFatal();
 };
 
 void FatalPathTest::failureWhileTheWorkerLoadsUsers()
@@ -177,6 +188,42 @@ void FatalPathTest::stuckWorkerLeavesItsSessionAlone()
     QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
 }
 
+void FatalPathTest::failedFormatIsFatal_data()
+{
+    QTest::addColumn<QString>("workerText");
+    QTest::newRow("withoutText") << QString();
+    QTest::newRow("withText") << QStringLiteral("The drive could not be unlocked.");
+}
+
+// The formatting page greys itself and takes the path with its own text over the worker's.
+void FatalPathTest::failedFormatIsFatal()
+{
+    QFETCH(QString, workerText);
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    AZROcryptDevice *session = driveSession();
+    QVERIFY(session);
+    FormattingPage page;
+    page.setAZRODevice(session);
+    bool greyedBeforeTheAlert = false;
+    platform.onAlert = [&](const AlertSpec &) {
+        greyedBeforeTheAlert = !page.InfoTextLabel->isEnabled() && !page.FormattingTextLabel->isEnabled()
+                && !page.FormattingProgressBar->isEnabled() && !page.progressTimer->isActive();
+    };
+    AZROstepEvent waiting(AZROstepWaitDisk);
+    QCoreApplication::sendEvent(&page, &waiting);
+    AZROformatFailedEvent failed(workerText);
+    QVERIFY(QCoreApplication::sendEvent(&page, &failed));
+
+    QCOMPARE(platform.alerts.size(), 1);
+    QCOMPARE(platform.alerts.first().icon, AlertCritical);
+    QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
+    QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
+    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
+    QVERIFY(greyedBeforeTheAlert);
+    QVERIFY(deviceList.isEmpty());
+}
+
 // The enrolment worker reports the lost drive by its event; the dialog takes the path and then
 // touches neither the deleted session nor its user when it is closed.
 void FatalPathTest::enrolmentDialogMeetsALostDrive()
@@ -195,6 +242,37 @@ void FatalPathTest::enrolmentDialogMeetsALostDrive()
     dialog.exec(&user, 4);
     checkFatalAlert(platform);
     QVERIFY(deviceList.isEmpty());
+}
+
+void FatalPathTest::refusedResetIsFatal_data()
+{
+    QTest::addColumn<bool>("modeRefused"); // else the pass phrase
+    QTest::newRow("mode") << true;
+    QTest::newRow("passPhrase") << false;
+}
+
+// A drive that refuses the mode is not asked to change its pass phrase.
+void FatalPathTest::refusedResetIsFatal()
+{
+    QFETCH(bool, modeRefused);
+    ScriptedPlatform platform;
+    SoftwareDrive drive;
+    QVERIFY(initialiseDrive());
+    AZROcryptDevice *session = driveSession(adminPassPhrase);
+    QVERIFY(session);
+    auto &faults = drive.firmware->Session().Faults();
+    if (modeRefused)
+        faults.modeReplyValue = 1; // Triple DES reported when DES was asked for
+    else
+        faults.echoFault = azro::emulator::EchoFault::WrongByte;
+
+    session->resetDevice(false);
+    checkFatalAlert(platform);
+    QVERIFY(deviceList.isEmpty());
+    faults = {};
+    drive.drive->Replug();
+    if (modeRefused)
+        QVERIFY(PreparingLogin(adminPassPhrase).loggedIn);
 }
 
 QTEST_MAIN(FatalPathTest)

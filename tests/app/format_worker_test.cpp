@@ -6,6 +6,7 @@
 #include "app/device_list.h"
 #include "app/format_worker.h"
 #include "app/resource_paths.h"
+#include "data_disk_checks.h"
 #include "event_log.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
@@ -57,32 +58,6 @@ private:
         return process::RunForReal(program);
     }
 };
-
-// The image file's bytes from that offset.
-QByteArray imageBytes(const std::string &path, qint64 offset, qint64 size)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return {};
-    return file.read(size);
-}
-
-// What sfdisk itself reads from the image: one "start=..., size=..., type=..." line per partition.
-QStringList partitionLines(const std::string &image)
-{
-    const process::Outcome dump = process::RunForReal({ { "sfdisk", "--dump", image }, {}, -1 });
-    QStringList lines;
-    for (const QString &line : QString::fromStdString(dump.output).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("start=")))
-            lines.append(line.simplified());
-    return lines;
-}
-
-int field(const QString &line, const QString &name)
-{
-    const qsizetype at = line.indexOf(name + QLatin1Char('='));
-    return at < 0 ? -1 : line.mid(at + name.size() + 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
-}
 
 } // namespace
 
@@ -173,8 +148,8 @@ void FormatWorkerTest::formatsTheUnlockedDrive()
     const QStringList partitions = partitionLines(imagePath);
     QCOMPARE(partitions.size(), 1);
     QVERIFY2(partitions.first().contains(QStringLiteral("type=c")), qPrintable(partitions.first()));
-    const qint64 start = field(partitions.first(), QStringLiteral("start"));
-    const qint64 sectors = field(partitions.first(), QStringLiteral("size"));
+    const qint64 start = partitionField(partitions.first(), QStringLiteral("start"));
+    const qint64 sectors = partitionField(partitions.first(), QStringLiteral("size"));
     QVERIFY(start > 0 && sectors > 0);
     const QByteArray bootSector = imageBytes(imagePath, start * 512, 512);
     QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));

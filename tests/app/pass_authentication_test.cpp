@@ -84,6 +84,10 @@ void PassAuthenticationTest::builtAsDesigned()
         // Wide enough for all eight characters and the cursor.
         QVERIFY(field->maximumWidth() > QFontMetrics(field->font()).horizontalAdvance(QString(9, QChar(0x2022))));
     }
+    // No label names the fields: their own names say which characters each holds.
+    QCOMPARE(dialog.PassLineEdit00->accessibleName(), QStringLiteral("Pass phrase, characters 1 to 8"));
+    QCOMPARE(dialog.PassLineEdit01->accessibleName(), QStringLiteral("Pass phrase, characters 9 to 16"));
+    QCOMPARE(dialog.PassLineEdit02->accessibleName(), QStringLiteral("Pass phrase, characters 17 to 24"));
 
     dialog.show();
     dialog.activateWindow();

@@ -5,10 +5,12 @@
 #include "app/azro_events.h"
 #include "app/device_list.h"
 #include "app/forms/azroinstallwizard.h"
+#include "app/forms/azrocrypttool.h"
 #include "app/forms/azroswipecanvasview.h"
 #include "app/forms/encryptmodepage.h"
 #include "app/forms/fingerprintregistration.h"
 #include "app/forms/form_conventions.h"
+#include "app/forms/formattingpage.h"
 #include "app/forms/initializationpage.h"
 #include "app/forms/introductionpage.h"
 #include "app/forms/licencepage.h"
@@ -38,6 +40,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -228,6 +231,16 @@ bool renderUserForms(const QDir &folder)
               [](QWidget &page) { clickFinger(static_cast<UserFingersPage &>(page), 7); })
             && ok;
 
+    AZROCryptTool manage(nullptr, QString(), false, topLevelDialogFlags);
+    manage.usersList->setAZRODevice(session);
+    manage.usersList->hideHelpText();
+    ok = save(manage, folder, QStringLiteral("tool-users.png"),
+              [](QWidget &tool) { static_cast<AZROCryptTool &>(tool).UsersToolButton->click(); })
+            && ok;
+    ok = save(manage, folder, QStringLiteral("tool-advanced.png"),
+              [](QWidget &tool) { static_cast<AZROCryptTool &>(tool).AdvancedToolButton->click(); })
+            && ok;
+
     UserEdition edition(nullptr, QString(), false, childDialogFlags);
     edition.infoPage->setAZROUser(&anna, true);
     edition.fingersPage->setAZROUser(&anna, true);
@@ -235,6 +248,31 @@ bool renderUserForms(const QDir &folder)
               [](QWidget &dialog) { clickFinger(*static_cast<UserEdition &>(dialog).fingersPage, 6); })
             && ok;
     return ok;
+}
+
+// The formatting page after the worker's steps: waiting for the disk a while, then formatting,
+// then done.
+bool renderFormatting(const QDir &folder)
+{
+    FormattingPage page;
+    bool ok = true;
+    const struct {
+        int step;
+        int ticks;
+        const char *name;
+    } states[] { { AZROstepSetup, 0, "formatting-setup.png" }, { AZROstepWaitDisk, 30, "formatting-waiting.png" },
+                 { AZROstepFormat, 60, "formatting-format.png" } };
+    for (const auto &state : states) {
+        AZROstepEvent step(state.step);
+        QCoreApplication::sendEvent(&page, &step);
+        page.progressTimer->stop();
+        for (int tick = 0; tick < state.ticks; ++tick)
+            page.timerprogress();
+        ok = save(page, folder, QString::fromLatin1(state.name)) && ok;
+    }
+    AZROdoneEvent done(0);
+    QCoreApplication::sendEvent(&page, &done);
+    return save(page, folder, QStringLiteral("formatting-done.png")) && ok;
 }
 
 } // namespace
@@ -275,5 +313,6 @@ int main(int argc, char **argv)
     ok = save(swipe, folder, QStringLiteral("swipe-default.png")) && ok;
     ok = renderEnrolments(folder) && ok;
     ok = renderUserForms(folder) && ok;
+    ok = renderFormatting(folder) && ok;
     return ok ? 0 : 1;
 }

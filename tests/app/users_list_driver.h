@@ -45,11 +45,15 @@ inline void doubleClickRow(UsersList &list, const QString &name)
     doubleClickAt(view->viewport(), view->visualItemRect(rowOf(list, name)).center());
 }
 
+// A picture of a window at a moment of the work, for those who want one.
+using Snapshot = std::function<void(QWidget &window, const QString &moment)>;
+
 // "New user...": the name typed and the rights chosen on the first page, each finger enrolled
 // with the module's own swipes on the second, then Finish, or Escape with the cancel confirmed.
 inline void addUserThroughAssistant(UsersList &list, ScriptedPlatform &platform, const QString &name, bool readOnly,
-                                    const QList<int> &fingers, bool finish)
+                                    const QList<int> &fingers, bool finish, const Snapshot &shot = {})
 {
+    const Snapshot picture = shot ? shot : [](QWidget &, const QString &) {};
     driveNextDialog<AZROInstallWizard>([&](AZROInstallWizard &wizard) {
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Velmo AZRO drive - New user creation"));
         auto *info = wizard.findChild<UserInfoPage *>();
@@ -60,13 +64,18 @@ inline void addUserThroughAssistant(UsersList &list, ScriptedPlatform &platform,
         if (readOnly)
             QTest::mouseClick(info->ROradioButton, Qt::LeftButton);
         QVERIFY(wizard.nextPushButton->isEnabled());
+        picture(wizard, QStringLiteral("new-user-information"));
         QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
         QTRY_VERIFY(fingersPage->isVisible());
+        picture(wizard, QStringLiteral("new-user-fingers"));
         for (int finger : fingers) {
-            driveNextDialog<FingerPrintRegistration>(
-                    [](FingerPrintRegistration &enrolment) { QTRY_VERIFY_WITH_TIMEOUT(!enrolment.isVisible(), 30000); });
+            driveNextDialog<FingerPrintRegistration>([&picture](FingerPrintRegistration &enrolment) {
+                picture(enrolment, QStringLiteral("enrolment"));
+                QTRY_VERIFY_WITH_TIMEOUT(!enrolment.isVisible(), 30000);
+            });
             clickFinger(*fingersPage, finger);
         }
+        picture(wizard, QStringLiteral("new-user-fingers-enrolled"));
         QCOMPARE(wizard.nextPushButton->text(), QStringLiteral("Finish"));
         if (finish) {
             QVERIFY(wizard.nextPushButton->isEnabled());
