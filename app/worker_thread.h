@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMutex>
 #include <QThread>
+#include <climits>
 #include <memory>
 
 class AZROcryptWorkerThread : public QThread
@@ -23,6 +24,10 @@ public:
     // Graphical thread: no event of this worker reaches the receiver once this returns, neither a
     // later one nor one still waiting in the queue (the receiver's worker events are dropped).
     void detachReceiver();
+
+    // Graphical thread: waits at most ms for the thread to end (forever by default); true once it
+    // has ended or never started. What the thread did is then the caller's to read and delete.
+    bool waitForEnd(unsigned long ms = ULONG_MAX);
 
 protected:
     void run() override = 0;
