@@ -50,8 +50,6 @@ public:
         : QEvent(eventType), value(value)
     {
     }
-    // Also where a posted event is dropped undelivered.
-    ~AZROcryptEvent() override { azro::handover::acquire(this); }
 
     const T value;
 };

@@ -33,7 +33,7 @@ protected:
     void run() override = 0;
 
     // Posts the event to the receiver, or deletes it when the worker is detached. Returns
-    // whether it was posted.
+    // whether it was posted. The receiver's handler calls receiveWorkerEvent before reading it.
     bool post(std::unique_ptr<QEvent> event);
 
 private:
