@@ -281,18 +281,16 @@ bool AZROcryptDevice::endWorker()
     stoppingWorker = true;
     // Also when it has ended: taking its receiver lock orders its last post before the delete.
     worker->detachReceiver();
-    if (worker->isRunning()) {
-        if (!worker->wait(workerStopWaitMs)) {
-            worker->terminate();
-            if (!worker->wait(workerStopWaitMs)) {
-                // A thread that still runs is never deleted, nor anything it may be using: its
-                // object and this session are left behind.
-                worker = nullptr;
-                stoppingWorker = false;
-                abandoned = true;
-                failure();
-                return false;
-            }
+    if (!worker->waitForEnd(workerStopWaitMs)) {
+        worker->terminate();
+        if (!worker->waitForEnd(workerStopWaitMs)) {
+            // A thread that still runs is never deleted, nor anything it may be using: its
+            // object and this session are left behind.
+            worker = nullptr;
+            stoppingWorker = false;
+            abandoned = true;
+            failure();
+            return false;
         }
     }
     delete worker;

@@ -2,6 +2,8 @@
 // type carries one value; the event is delivered on the graphical thread and deleted afterwards.
 #pragma once
 
+#include "app/thread_hand_over.h"
+
 #include <QEvent>
 #include <QString>
 
@@ -51,6 +53,14 @@ public:
 
     const T value;
 };
+
+// Graphical thread: an event handler (or filter) that may receive worker events calls this before
+// it looks at the event. The worker made the event on its own thread and posted it; the toolkit's
+// queue orders that before the delivery.
+inline void receiveWorkerEvent(const QEvent *event)
+{
+    azro::handover::acquire(event);
+}
 
 using AZROstepEvent = AZROcryptEvent<int, AZROeventStep>;
 using AZROconnectFailedEvent = AZROcryptEvent<int, AZROeventConnectFailed>;

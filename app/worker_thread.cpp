@@ -1,6 +1,7 @@
 #include "app/worker_thread.h"
 
 #include "app/azro_events.h"
+#include "app/thread_hand_over.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -14,6 +15,9 @@ AZROcryptWorkerThread::AZROcryptWorkerThread(QObject *receiver)
         connect(receiver, &QObject::destroyed, this, [this] { detachReceiver(); },
                 Qt::DirectConnection);
     }
+    // On the thread itself, after run(): the toolkit orders this before a wait that sees the end.
+    connect(this, &QThread::finished, this, [this] { azro::handover::release(this); },
+            Qt::DirectConnection);
 }
 
 AZROcryptWorkerThread::~AZROcryptWorkerThread() = default;
@@ -37,11 +41,21 @@ void AZROcryptWorkerThread::detachReceiver()
         QCoreApplication::removePostedEvents(detached, type);
 }
 
+bool AZROcryptWorkerThread::waitForEnd(unsigned long ms)
+{
+    if (!wait(ms))
+        return false;
+    azro::handover::acquire(this);
+    return true;
+}
+
 bool AZROcryptWorkerThread::post(std::unique_ptr<QEvent> event)
 {
     QMutexLocker locker(&receiverLock);
     if (!receiver)
         return false;
+    // The toolkit's queue delivers it on the graphical thread, which acquires it there.
+    azro::handover::release(event.get());
     QCoreApplication::postEvent(receiver, event.release());
     return true;
 }

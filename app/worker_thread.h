@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMutex>
 #include <QThread>
+#include <climits>
 #include <memory>
 
 class AZROcryptWorkerThread : public QThread
@@ -24,11 +25,15 @@ public:
     // later one nor one still waiting in the queue (the receiver's worker events are dropped).
     void detachReceiver();
 
+    // Graphical thread: waits at most ms for the thread to end (forever by default); true once it
+    // has ended or never started. What the thread did is then the caller's to read and delete.
+    bool waitForEnd(unsigned long ms = ULONG_MAX);
+
 protected:
     void run() override = 0;
 
     // Posts the event to the receiver, or deletes it when the worker is detached. Returns
-    // whether it was posted.
+    // whether it was posted. The receiver's handler calls receiveWorkerEvent before reading it.
     bool post(std::unique_ptr<QEvent> event);
 
 private:

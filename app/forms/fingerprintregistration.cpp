@@ -147,6 +147,7 @@ int FingerPrintRegistration::exec(AZROcryptUser *theUser, int theFinger)
 
 bool FingerPrintRegistration::event(QEvent *e)
 {
+    receiveWorkerEvent(e);
     switch (static_cast<int>(e->type())) {
     case AZROeventSensorStatus: {
         const auto &status = static_cast<const AZROsensorStatusEvent &>(*e);

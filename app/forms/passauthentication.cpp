@@ -192,6 +192,7 @@ void PassAuthentication::passChanged()
 
 bool PassAuthentication::event(QEvent *e)
 {
+    receiveWorkerEvent(e);
     switch (static_cast<int>(e->type())) {
     case AZROeventStep:
         switch (static_cast<AZROstepEvent *>(e)->value) {

@@ -43,6 +43,7 @@ class WorkerEventSink : public QObject
 public:
     bool eventFilter(QObject *, QEvent *e) override
     {
+        receiveWorkerEvent(e);
         switch (static_cast<int>(e->type())) {
         case AZROeventEnrolled:
         case AZROeventEnrollFailed:

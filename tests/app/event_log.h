@@ -39,6 +39,7 @@ public:
 
     bool event(QEvent *e) override
     {
+        receiveWorkerEvent(e);
         switch (static_cast<int>(e->type())) {
         case AZROeventStep:
             entries.append({ AZROeventStep, static_cast<AZROstepEvent *>(e)->value });

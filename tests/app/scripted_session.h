@@ -79,7 +79,7 @@ public:
         worker->detachReceiver();
         worker->stopRequested.storeRelease(1);
         gate.release(int(script.size()));
-        worker->wait();
+        worker->waitForEnd();
         worker.reset();
         gate.acquire(gate.available());
     }

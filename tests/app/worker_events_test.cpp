@@ -34,6 +34,7 @@ public:
 
     bool event(QEvent *e) override
     {
+        receiveWorkerEvent(e);
         if (e->type() == AZROstepEvent::eventType) {
             steps.append(static_cast<AZROstepEvent *>(e)->value);
             threads.append(QThread::currentThread());
@@ -55,7 +56,7 @@ public:
         : AZROcryptWorkerThread(receiver), body(std::move(body))
     {
     }
-    ~ScriptedWorker() override { wait(); }
+    ~ScriptedWorker() override { waitForEnd(); }
 
     using AZROcryptWorkerThread::post;
     QAtomicInt posted = 0;
@@ -142,7 +143,7 @@ void WorkerEventsTest::eventsArriveInOrderOnTheGraphicalThread()
             self.postStep(step);
     });
     worker.start();
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.waitForEnd(5000));
     QTRY_COMPARE(receiver.steps.size(), 50);
     for (int step = 0; step < 50; ++step)
         QCOMPARE(receiver.steps[step], step);
@@ -160,7 +161,7 @@ void WorkerEventsTest::eventsAfterDetachAreDroppedAndDeleted()
     });
     worker.detachReceiver();
     worker.start();
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.waitForEnd(5000));
     QCoreApplication::processEvents();
     QCOMPARE(CountedValue::alive.load(), aliveBefore);
     QCOMPARE(worker.dropped.loadRelaxed(), 1);
@@ -188,7 +189,7 @@ void WorkerEventsTest::detachWhileTheWorkerPosts()
     const int postedAtDetach = worker.posted.loadRelaxed();
     QTest::qWait(5);
     stop = true;
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.waitForEnd(5000));
     QCOMPARE(worker.posted.loadRelaxed(), postedAtDetach);
     QVERIFY(worker.dropped.loadRelaxed() > 0);
     QVERIFY(postedAtDetach > 0);
@@ -206,7 +207,7 @@ void WorkerEventsTest::eventsQueuedBeforeTheDetachAreDropped()
         self.post(std::make_unique<AZROconnectFailedEvent>(AZROconnectFailure));
     });
     worker.start();
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.waitForEnd(5000));
     // Not the worker's: stays.
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
 
@@ -233,7 +234,7 @@ void WorkerEventsTest::receiverDestroyedWhileTheWorkerPosts()
     // Waits for the worker to meet the detach, however slowly it is scheduled.
     QTRY_VERIFY_WITH_TIMEOUT(worker.dropped.loadRelaxed() > 0, 10000);
     stop = true;
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.waitForEnd(5000));
     QCoreApplication::processEvents();
 }
 

@@ -21,7 +21,7 @@ using Entry = EventLog::Entry;
 void runToEnd(AZROcryptWorkerThread &worker)
 {
     worker.start();
-    QVERIFY(worker.wait(10000));
+    QVERIFY(worker.waitForEnd(10000));
     QCoreApplication::sendPostedEvents();
 }
 
@@ -251,7 +251,7 @@ void WorkersTest::detachedWorkerAbortsTheEnrolment()
 
     worker.detachReceiver();
     drive.clock.letGo();
-    QVERIFY(worker.wait(10000));
+    QVERIFY(worker.waitForEnd(10000));
     QCoreApplication::sendPostedEvents();
 
     // The swipe's report was answered with abort: the module stopped long before its time-out
