@@ -117,6 +117,7 @@ void FormattingPage::timerprogress()
 
 bool FormattingPage::event(QEvent *e)
 {
+    receiveWorkerEvent(e);
     switch (static_cast<int>(e->type())) {
     case AZROeventStep:
         showStep(static_cast<AZROstepEvent *>(e)->value);
