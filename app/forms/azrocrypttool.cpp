@@ -31,9 +31,7 @@ QPushButton *pushButton(QWidget *parent, const char *name)
 
 QLabel *panelLabel(QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setMargin(5);
+    QLabel *label = newPanelLabel(parent, name);
     makePanelText(label);
     return label;
 }

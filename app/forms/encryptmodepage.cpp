@@ -13,14 +13,6 @@
 
 namespace {
 
-QLabel *panelLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setMargin(5);
-    return label;
-}
-
 QRadioButton *modeButton(QWidget *parent, const char *name, bool checked)
 {
     auto *button = new QRadioButton(parent);
@@ -50,12 +42,12 @@ EncryptModePage::EncryptModePage(QWidget *parent, const QString &name, Qt::Windo
     layout1->setObjectName(QStringLiteral("layout1"));
     layout1->setSpacing(6);
 
-    InfoTextLabel = panelLabel(buttonGroup3, "InfoTextLabel");
+    InfoTextLabel = newPanelLabel(buttonGroup3, "InfoTextLabel");
     InfoTextLabel->setMinimumHeight(31);
     makePanelText(InfoTextLabel);
     layout1->addWidget(InfoTextLabel, 0, 0, 1, 3);
 
-    EncryptTextLabel = panelLabel(buttonGroup3, "EncryptTextLabel");
+    EncryptTextLabel = newPanelLabel(buttonGroup3, "EncryptTextLabel");
     EncryptTextLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     EncryptTextLabel->setAlignment(Qt::AlignTop);
     layout1->addWidget(EncryptTextLabel, 1, 0);
@@ -74,7 +66,7 @@ EncryptModePage::EncryptModePage(QWidget *parent, const QString &name, Qt::Windo
     spacer3 = new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout1->addItem(spacer3, 3, 1);
 
-    InfoTextLabel_2 = panelLabel(buttonGroup3, "InfoTextLabel_2");
+    InfoTextLabel_2 = newPanelLabel(buttonGroup3, "InfoTextLabel_2");
     InfoTextLabel_2->setMinimumHeight(50);
     makePanelText(InfoTextLabel_2);
     layout1->addWidget(InfoTextLabel_2, 4, 0, 1, 3);

@@ -133,13 +133,19 @@ QSpacerItem *newPageFootSpacer()
     return new QSpacerItem(20, 29, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
-QLabel *newPanelTextLabel(QWidget *parent, const char *name, int minimumHeight)
+QLabel *newPanelLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setMargin(5);
+    return label;
+}
+
+QLabel *newPanelTextLabel(QWidget *parent, const char *name, int minimumHeight)
+{
+    QLabel *label = newPanelLabel(parent, name);
     label->setMinimumHeight(minimumHeight);
     makeWhitePanel(label);
-    label->setMargin(5);
     makePanelText(label);
     return label;
 }

@@ -57,6 +57,8 @@ QVBoxLayout *newPageLayout(QWidget *page);
 QGridLayout *newPageGridLayout(QWidget *page);
 // The fixed space at the foot of a page, below its content.
 QSpacerItem *newPageFootSpacer();
+// A label for text on a white panel: named, with the panel's inner margin of 5.
+QLabel *newPanelLabel(QWidget *parent, const char *name);
 // A text label drawn as a white panel with an inner margin of 5, its text top-aligned and
 // word-wrapped.
 QLabel *newPanelTextLabel(QWidget *parent, const char *name, int minimumHeight);

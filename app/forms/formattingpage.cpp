@@ -18,14 +18,6 @@ namespace {
 constexpr int waitingTickMs = 500;
 constexpr int otherTickMs = 250;
 
-QLabel *frameLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setMargin(5);
-    return label;
-}
-
 } // namespace
 
 FormattingPage::FormattingPage(QWidget *parent, const QString &name, Qt::WindowFlags flags)
@@ -43,12 +35,12 @@ FormattingPage::FormattingPage(QWidget *parent, const QString &name, Qt::WindowF
     frame55Layout->setContentsMargins(1, 1, 1, 1);
     frame55Layout->setSpacing(6);
 
-    InfoTextLabel = frameLabel(frame55, "InfoTextLabel");
+    InfoTextLabel = newPanelLabel(frame55, "InfoTextLabel");
     InfoTextLabel->setAlignment(Qt::AlignVCenter);
     InfoTextLabel->setWordWrap(true);
     frame55Layout->addWidget(InfoTextLabel, 0, 0, 1, 3);
 
-    FormattingTextLabel = frameLabel(frame55, "FormattingTextLabel");
+    FormattingTextLabel = newPanelLabel(frame55, "FormattingTextLabel");
     frame55Layout->addWidget(FormattingTextLabel, 1, 0, 1, 3);
 
     spacer1 = new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);

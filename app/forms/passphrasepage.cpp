@@ -11,18 +11,6 @@
 #include <QLineEdit>
 #include <QSpacerItem>
 
-namespace {
-
-QLabel *frameLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setMargin(5);
-    return label;
-}
-
-} // namespace
-
 PassPhrasePage::PassPhrasePage(QWidget *parent, const QString &name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
@@ -38,7 +26,7 @@ PassPhrasePage::PassPhrasePage(QWidget *parent, const QString &name, Qt::WindowF
     frame57Layout->setContentsMargins(1, 1, 1, 1);
     frame57Layout->setSpacing(6);
 
-    EnterPassTextLabel = frameLabel(frame57, "EnterPassTextLabel");
+    EnterPassTextLabel = newPanelLabel(frame57, "EnterPassTextLabel");
     frame57Layout->addWidget(EnterPassTextLabel, 0, 0, 1, 8);
 
     spacer2 = new QSpacerItem(92, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -59,7 +47,7 @@ PassPhrasePage::PassPhrasePage(QWidget *parent, const QString &name, Qt::WindowF
     spacer3 = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     frame57Layout->addItem(spacer3, 1, 7);
 
-    ConfirmPassTextLabel = frameLabel(frame57, "ConfirmPassTextLabel");
+    ConfirmPassTextLabel = newPanelLabel(frame57, "ConfirmPassTextLabel");
     frame57Layout->addWidget(ConfirmPassTextLabel, 2, 0, 1, 8);
 
     spacer4 = new QSpacerItem(92, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -80,7 +68,7 @@ PassPhrasePage::PassPhrasePage(QWidget *parent, const QString &name, Qt::WindowF
     spacer6 = new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
     frame57Layout->addItem(spacer6, 4, 3);
 
-    InfoTextLabel = frameLabel(frame57, "InfoTextLabel");
+    InfoTextLabel = newPanelLabel(frame57, "InfoTextLabel");
     InfoTextLabel->setTextFormat(Qt::RichText);
     InfoTextLabel->setMinimumHeight(50);
     makePanelText(InfoTextLabel);
