@@ -75,29 +75,32 @@ struct DriveCore final : DriveServices {
     if (hasBuffer != (request->bufferLength != 0) || payload.size() != wire::kKernelRequestSize + dataOutSize) {
       return Answer(wire::kReturnBadArgument);
     }
-    const auto dataOut = std::span(payload).subspan(wire::kKernelRequestSize);
 
-    std::unique_lock lock(mutex);
-    CommandAnswer answer;
-    try {
-      answer = ExecuteScsiCommand(*request, dataOut, PresentedDisk(), faults);
-    } catch (const std::exception&) {
-      answer = {CheckConditionReply(kSenseInternalFailure), {}};
-    }
+    const CommandAnswer answer = Execute(*request, std::span(payload).subspan(wire::kKernelRequestSize));
     wire::AnswerFrame frame{wire::kReturnSuccess, {}};
     const auto reply = wire::EncodeReply(answer.reply);
     frame.payload.assign(reply.begin(), reply.end());
     if (request->direction == wire::Direction::FromDevice) {
       frame.payload.insert(frame.payload.end(), answer.dataIn.begin(), answer.dataIn.end());
     }
+    return frame;
+  }
 
+  CommandAnswer Execute(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut) {
+    std::unique_lock lock(mutex);
+    CommandAnswer answer;
+    try {
+      answer = ExecuteScsiCommand(request, dataOut, PresentedDisk(), faults);
+    } catch (const std::exception&) {
+      answer = {CheckConditionReply(kSenseInternalFailure), {}};
+    }
     const bool unlocking = unlockRequested && !unlocked;
     unlockRequested = false;
     if (unlocking) {
       unlocked = true;
       Notify(lock);
     }
-    return frame;
+    return answer;
   }
 
   // Declared before the firmware, which may already use the drive's services while it is made.
@@ -160,6 +163,10 @@ EmulatedDrive::EmulatedDrive(DriveOptions options) : mImpl(std::make_unique<Impl
 EmulatedDrive::~EmulatedDrive() = default;
 
 std::unique_ptr<DriveConnection> EmulatedDrive::Connect() { return std::make_unique<Connection>(mImpl->core); }
+
+CommandAnswer EmulatedDrive::Execute(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut) {
+  return mImpl->core.Execute(request, dataOut);
+}
 
 wire::RegistryRecord EmulatedDrive::Publication() const {
   std::lock_guard lock(mImpl->core.mutex);
