@@ -1,5 +1,6 @@
 #include "system_drive_host.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -71,7 +72,9 @@ class WholeDiskEvents final : public disks::DiskEventSource {
         if (mKnown.erase(name) == 1) ejected.push_back({disks::DiskEvent::Kind::Ejected, name, true});
       } else if ((what == "add" || what == "change") && udev::DriveAbove(device.get()) != nullptr) {
         mKnown.insert(name);
-        appeared.push_back({disks::DiskEvent::Kind::Appeared, name, true});
+        const disks::DiskEvent event{disks::DiskEvent::Kind::Appeared, name, true};
+        // udev often follows an addition with a change: one appearance is news enough.
+        if (std::find(appeared.begin(), appeared.end(), event) == appeared.end()) appeared.push_back(event);
       }
     }
     ejected.insert(ejected.end(), appeared.begin(), appeared.end());

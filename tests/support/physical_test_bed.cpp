@@ -249,8 +249,7 @@ std::string PhysicalTestBed::AddDisk(Drive& drive, std::uint64_t blocks) {
     drive.diskName = name;
     drive.diskPath = drive.scsiPath + "/block/" + name;
   }
-  mImpl->Add(mImpl->DiskDescription(drive.scsiPath.substr(4), name, blocks));
-  Uevent(drive.diskPath, "add");
+  mImpl->Add(mImpl->DiskDescription(drive.scsiPath.substr(4), name, blocks));  // udev is told of it
   return name;
 }
 
