@@ -6,11 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <scsi/sg.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <span>
 #include <unistd.h>
 #include <vector>
 
@@ -41,18 +39,6 @@ bool HandshakeFormIsValid(const std::vector<std::uint8_t>& record) {
   const std::size_t count = plain(0) | (plain(1) << 8);
   const std::uint8_t key = plain(2);
   return count <= wire::kHandshakeMaxData && key < 8 && (key & 1) != 0;
-}
-
-std::optional<wire::KernelRequest> CheckedRequest(const std::vector<std::uint8_t>& payload) {
-  if (payload.size() < wire::kKernelRequestSize) return std::nullopt;
-  auto request = wire::DecodeRequest(std::span(payload).first(wire::kKernelRequestSize));
-  if (!request || request->cdbLength == 0 || request->bufferLength > wire::kMaxTransferBytes) return std::nullopt;
-  const bool hasBuffer = request->direction != wire::Direction::None;
-  const std::size_t dataOut = request->direction == wire::Direction::ToDevice ? request->bufferLength : 0;
-  if (hasBuffer != (request->bufferLength != 0) || payload.size() != wire::kKernelRequestSize + dataOut) {
-    return std::nullopt;
-  }
-  return request;
 }
 
 int SgDirection(wire::Direction direction) {
@@ -96,7 +82,7 @@ class GenericNodeLink final : public DriveLink {
  private:
   // False when the drive is gone; any other failure is an answer with a failure code.
   bool Command(const std::vector<std::uint8_t>& payload, wire::AnswerFrame& answer) {
-    const auto request = CheckedRequest(payload);
+    const auto request = wire::DecodeCommandPayload(payload);
     if (!request) {
       answer = Answer(wire::kReturnBadArgument);
       return true;

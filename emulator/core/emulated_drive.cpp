@@ -64,17 +64,8 @@ struct DriveCore final : DriveServices {
 
   wire::AnswerFrame Command(const wire::CallFrame& call) {
     const auto& payload = call.payload;
-    if (payload.size() < wire::kKernelRequestSize) return Answer(wire::kReturnBadArgument);
-    auto request = wire::DecodeRequest(std::span(payload).first(wire::kKernelRequestSize));
-    if (!request || request->cdbLength == 0 || request->bufferLength > wire::kMaxTransferBytes) {
-      return Answer(wire::kReturnBadArgument);
-    }
-    const bool hasBuffer = request->direction != wire::Direction::None;
-    const bool toDevice = request->direction == wire::Direction::ToDevice;
-    const std::size_t dataOutSize = toDevice ? request->bufferLength : 0;
-    if (hasBuffer != (request->bufferLength != 0) || payload.size() != wire::kKernelRequestSize + dataOutSize) {
-      return Answer(wire::kReturnBadArgument);
-    }
+    const auto request = wire::DecodeCommandPayload(payload);
+    if (!request) return Answer(wire::kReturnBadArgument);
 
     const CommandAnswer answer = Execute(*request, std::span(payload).subspan(wire::kKernelRequestSize));
     wire::AnswerFrame frame{wire::kReturnSuccess, {}};
