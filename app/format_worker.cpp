@@ -170,8 +170,14 @@ void FormatWorkerThread::fail(const QString &text)
 
 void FormatWorkerThread::failToLaunch(const DiskStepResult &outcome)
 {
-    const QString text = tr("The formatting task could not be launched properly.");
-    fail(outcome.reason.isEmpty() ? text : text + QLatin1Char('\n') + outcome.reason);
+    QString text = tr("The formatting task could not be launched properly.");
+    if (!outcome.reason.isEmpty()) {
+        // The service's words are a sentence of their own, before the request to replug that follows.
+        text += QLatin1Char('\n') + outcome.reason;
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
+    fail(text);
 }
 
 DiskStepResult FormatWorkerThread::copyVolumeIcon(DiskTools &tools)

@@ -9,55 +9,29 @@
 namespace azro::platform {
 namespace {
 
-// One descriptor that is readable while any of the parts' is.
-class EitherDescriptor {
+// Either host's news: one descriptor, readable while either source's is.
+class EitherDisks final : public disks::DiskEventSource {
  public:
-  EitherDescriptor(int first, int second) : mFd(::epoll_create1(EPOLL_CLOEXEC)) {
-    for (int part : {first, second}) {
+  EitherDisks(std::unique_ptr<disks::DiskEventSource> first, std::unique_ptr<disks::DiskEventSource> second)
+      : mFirst(std::move(first)), mSecond(std::move(second)), mFd(::epoll_create1(EPOLL_CLOEXEC)) {
+    for (const disks::DiskEventSource* part : {mFirst.get(), mSecond.get()}) {
       epoll_event event{};
       event.events = EPOLLIN;
-      event.data.fd = part;
-      if (mFd >= 0 && ::epoll_ctl(mFd, EPOLL_CTL_ADD, part, &event) != 0) {
+      event.data.fd = part->Descriptor();
+      if (mFd >= 0 && ::epoll_ctl(mFd, EPOLL_CTL_ADD, part->Descriptor(), &event) != 0) {
         ::close(mFd);
         mFd = -1;
       }
     }
   }
-  ~EitherDescriptor() {
+  ~EitherDisks() override {
     if (mFd >= 0) ::close(mFd);
   }
-  EitherDescriptor(const EitherDescriptor&) = delete;
-  EitherDescriptor& operator=(const EitherDescriptor&) = delete;
+  EitherDisks(const EitherDisks&) = delete;
+  EitherDisks& operator=(const EitherDisks&) = delete;
 
-  int Descriptor() const { return mFd; }
-
- private:
-  int mFd;
-};
-
-class EitherPublication final : public PublicationWatch {
- public:
-  EitherPublication(std::unique_ptr<PublicationWatch> first, std::unique_ptr<PublicationWatch> second)
-      : mFirst(std::move(first)), mSecond(std::move(second)), mEither(mFirst->Descriptor(), mSecond->Descriptor()) {}
-  bool Valid() const { return mEither.Descriptor() >= 0; }
-  int Descriptor() const override { return mEither.Descriptor(); }
-  void Clear() override {
-    mFirst->Clear();
-    mSecond->Clear();
-  }
-
- private:
-  std::unique_ptr<PublicationWatch> mFirst;
-  std::unique_ptr<PublicationWatch> mSecond;
-  EitherDescriptor mEither;
-};
-
-class EitherDisks final : public disks::DiskEventSource {
- public:
-  EitherDisks(std::unique_ptr<disks::DiskEventSource> first, std::unique_ptr<disks::DiskEventSource> second)
-      : mFirst(std::move(first)), mSecond(std::move(second)), mEither(mFirst->Descriptor(), mSecond->Descriptor()) {}
-  bool Valid() const { return mEither.Descriptor() >= 0; }
-  int Descriptor() const override { return mEither.Descriptor(); }
+  bool Valid() const { return mFd >= 0; }
+  int Descriptor() const override { return mFd; }
   std::vector<disks::DiskEvent> Take() override {
     std::vector<disks::DiskEvent> events = mFirst->Take();
     std::vector<disks::DiskEvent> more = mSecond->Take();
@@ -70,18 +44,8 @@ class EitherDisks final : public disks::DiskEventSource {
  private:
   std::unique_ptr<disks::DiskEventSource> mFirst;
   std::unique_ptr<disks::DiskEventSource> mSecond;
-  EitherDescriptor mEither;
+  int mFd;
 };
-
-// Both parts when both can watch, else the one that can; null when neither can or they cannot be joined.
-template <typename Either, typename Part>
-std::unique_ptr<Part> Join(std::unique_ptr<Part> first, std::unique_ptr<Part> second) {
-  if (!first) return second;
-  if (!second) return first;
-  auto either = std::make_unique<Either>(std::move(first), std::move(second));
-  if (!either->Valid()) return nullptr;
-  return either;
-}
 
 }  // namespace
 
@@ -96,12 +60,14 @@ std::unique_ptr<DriveLink> CombinedDriveHost::Connect(const wire::RegistryRecord
   return drive.genericNode.empty() ? mSoftware.Connect(drive) : mPhysical.Connect(drive);
 }
 
-std::unique_ptr<PublicationWatch> CombinedDriveHost::WatchPublications() {
-  return Join<EitherPublication>(mSoftware.WatchPublications(), mPhysical.WatchPublications());
-}
-
 std::unique_ptr<disks::DiskEventSource> CombinedDriveHost::WatchDisks() {
-  return Join<EitherDisks>(disks::WatchDisksOf(mSoftware), disks::WatchDisksOf(mPhysical));
+  auto software = disks::WatchDisksOf(mSoftware);
+  auto physical = disks::WatchDisksOf(mPhysical);
+  if (!software) return physical;
+  if (!physical) return software;
+  auto either = std::make_unique<EitherDisks>(std::move(software), std::move(physical));
+  if (!either->Valid()) return nullptr;
+  return either;
 }
 
 }  // namespace azro::platform

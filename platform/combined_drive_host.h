@@ -13,8 +13,7 @@ class CombinedDriveHost final : public DriveHost {
   // The software drive's first, then the physical ones.
   std::vector<wire::RegistryRecord> PublishedDrives() override;
   std::unique_ptr<DriveLink> Connect(const wire::RegistryRecord& drive) override;
-  // Each tells of the changes of either host; null when neither can.
-  std::unique_ptr<PublicationWatch> WatchPublications() override;
+  // Tells of either host's data disks; null when neither can.
   std::unique_ptr<disks::DiskEventSource> WatchDisks() override;
 
  private:

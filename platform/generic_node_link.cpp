@@ -24,6 +24,8 @@ constexpr unsigned kHostNoConnect = 0x01;
 constexpr unsigned kDriverByteMask = 0x0F;
 constexpr unsigned kDriverOk = 0x00;
 constexpr unsigned kDriverSense = 0x08;
+// How long the drive has for one command before the kernel aborts it.
+constexpr unsigned kCommandTimeoutMs = 30000;
 // Room for the longest sense data a device returns; the reply carries the first 18 bytes.
 constexpr std::size_t kSenseCapacity = 32;
 
@@ -101,7 +103,7 @@ class GenericNodeLink final : public DriveLink {
     io.dxferp = buffer.empty() ? nullptr : buffer.data();
     io.mx_sb_len = kSenseCapacity;
     io.sbp = sense.data();
-    io.timeout = kGenericCommandTimeoutMs;
+    io.timeout = kCommandTimeoutMs;
     if (::ioctl(mFd, SG_IO, &io) < 0) {
       if (errno == ENODEV || errno == ENXIO) return false;
       answer = Answer(wire::kReturnError);

@@ -3,16 +3,12 @@
 // key byte) and it is accepted locally; nothing of it goes to the drive.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "drive_host.h"
 
 namespace azro::platform {
-
-// How long the drive has for one command before the kernel aborts it.
-inline constexpr std::uint32_t kGenericCommandTimeoutMs = 30000;
 
 // A connection on the node, or null when it cannot be opened (gone, no rights, not a character device).
 std::unique_ptr<DriveLink> OpenGenericNode(const std::string& node);

@@ -1,7 +1,7 @@
 #include "system_drive_host.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -19,34 +19,19 @@ struct UdevMonitor {
   int Descriptor() const { return udev_monitor_get_fd(monitor.get()); }
 };
 
-// Events of the subsystems, as udev hands them on once it has handled them; nullopt when udev cannot
+// Events of the subsystem, as udev hands them on once it has handled them; nullopt when udev cannot
 // be listened to (no netlink, as in some containers).
-std::optional<UdevMonitor> ListenTo(std::initializer_list<const char*> subsystems) {
+std::optional<UdevMonitor> ListenTo(const char* subsystem) {
   UdevMonitor listener{udev::Context(udev_new()), nullptr};
   if (!listener.context) return std::nullopt;
   listener.monitor.reset(udev_monitor_new_from_netlink(listener.context.get(), "udev"));
   if (!listener.monitor) return std::nullopt;
-  for (const char* subsystem : subsystems) {
-    if (udev_monitor_filter_add_match_subsystem_devtype(listener.monitor.get(), subsystem, nullptr) < 0) {
-      return std::nullopt;
-    }
+  if (udev_monitor_filter_add_match_subsystem_devtype(listener.monitor.get(), subsystem, nullptr) < 0 ||
+      udev_monitor_enable_receiving(listener.monitor.get()) < 0 || listener.Descriptor() < 0) {
+    return std::nullopt;
   }
-  if (udev_monitor_enable_receiving(listener.monitor.get()) < 0 || listener.Descriptor() < 0) return std::nullopt;
   return listener;
 }
-
-class DeviceChanges final : public PublicationWatch {
- public:
-  explicit DeviceChanges(UdevMonitor listener) : mListener(std::move(listener)) {}
-  int Descriptor() const override { return mListener.Descriptor(); }
-  void Clear() override {
-    while (udev::Device(udev_monitor_receive_device(mListener.monitor.get()))) {
-    }
-  }
-
- private:
-  UdevMonitor mListener;
-};
 
 class WholeDiskEvents final : public disks::DiskEventSource {
  public:
@@ -94,14 +79,8 @@ std::unique_ptr<DriveLink> SystemDriveHost::Connect(const wire::RegistryRecord& 
   return drive.genericNode.empty() ? nullptr : OpenGenericNode(drive.genericNode);
 }
 
-std::unique_ptr<PublicationWatch> SystemDriveHost::WatchPublications() {
-  auto listener = ListenTo({"scsi_generic", "block"});
-  if (!listener) return nullptr;
-  return std::make_unique<DeviceChanges>(std::move(*listener));
-}
-
 std::unique_ptr<disks::DiskEventSource> SystemDriveHost::WatchDisks() {
-  auto listener = ListenTo({"block"});
+  auto listener = ListenTo("block");
   if (!listener) return nullptr;
   return std::make_unique<WholeDiskEvents>(std::move(*listener));
 }

@@ -12,8 +12,6 @@ class SystemDriveHost : public DriveHost {
   std::vector<wire::RegistryRecord> PublishedDrives() override;
   // Opens the record's SCSI generic node; null for a record without one, or a node that is gone.
   std::unique_ptr<DriveLink> Connect(const wire::RegistryRecord& drive) override;
-  // Tells of SCSI generic nodes and block devices added, changed or removed.
-  std::unique_ptr<PublicationWatch> WatchPublications() override;
   // A whole disk of one of our drives added or changed (the data disk a drive presents once unlocked,
   // as a new disk or as new media of the same one) appears; one that goes is ejected. Partitions come
   // and go while the disk is partitioned: they are no news.

@@ -145,7 +145,7 @@ void PhysicalFormatTest::refusalsEndTheFormatAtOnce()
     session->startFormat(&log);
     waitForTheEnd(log);
     QCOMPARE(log.failureTexts, QStringList { QStringLiteral("The formatting task could not be launched properly.\n"
-                                                            "Not authorized to perform operation") });
+                                                            "Not authorized to perform operation.") });
     QCOMPARE(log.valuesOf(AZROeventStep), (QList<qint64> { AZROstepSetup, AZROstepDiskWatch, AZROstepWaitDisk,
                                                            AZROstepFormat }));
     QCOMPARE(clock.sleeps.load(), 0u);

@@ -201,7 +201,7 @@ struct PhysicalTestBed::Impl {
 
   // The error number SG_IO ends with before anything reaches the drive, or 0.
   static int Check(Drive* drive, const sg_io_hdr_t& io) {
-    if (drive == nullptr || drive->drive == nullptr) return ENXIO;
+    if (drive == nullptr) return ENXIO;
     if (drive->fault.ioctlErrno != 0) return drive->fault.ioctlErrno;
     const bool known = io.dxfer_direction == SG_DXFER_NONE || io.dxfer_direction == SG_DXFER_FROM_DEV ||
                        io.dxfer_direction == SG_DXFER_TO_DEV;
@@ -227,8 +227,6 @@ PhysicalTestBed::Drive& PhysicalTestBed::AddDrive(PhysicalDriveLook look, emulat
   mImpl->emulated.push_back(std::move(emulated));
   return drive;
 }
-
-PhysicalTestBed::Drive& PhysicalTestBed::AddDevicesOnly(PhysicalDriveLook look) { return mImpl->AddDevices(look); }
 
 void PhysicalTestBed::Remove(const std::string& syspath) {
   Uevent(syspath, "remove");

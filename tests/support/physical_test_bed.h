@@ -41,7 +41,7 @@ class PhysicalTestBed {
     std::string diskPath;
     std::string genericNode;  // e.g. "/dev/sg2"
     std::string diskName;     // e.g. "sdb"
-    emulator::EmulatedDrive* drive = nullptr;  // null for a device with no drive behind its node
+    emulator::EmulatedDrive* drive = nullptr;
     GenericNodeFault fault;
     std::vector<std::vector<std::uint8_t>> cdbs;  // every CDB that reached the drive, in order
   };
@@ -54,8 +54,6 @@ class PhysicalTestBed {
   // A drive with a software drive behind its node. When the software drive unlocks, its disk shows the
   // data disk's size and udev is told of the change, as a drive that presents new media.
   Drive& AddDrive(PhysicalDriveLook look = {}, emulator::DriveOptions options = {});
-  // The same devices with nothing behind the node: SG_IO on it fails.
-  Drive& AddDevicesOnly(PhysicalDriveLook look);
 
   // udev is told of the removal, then the device leaves sysfs.
   void Remove(const std::string& syspath);
