@@ -56,7 +56,8 @@ DiskStepResult UDisksDiskTools::failure(const QDBusMessage &reply) const
     qDebug().noquote() << QStringLiteral("udisks2: %1: %2").arg(name, reply.errorMessage());
     // Asking again will not help: the user was refused or dismissed the authentication, the service
     // is not there, or the disk went away.
-    if (startsWithAny(name, { "org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.DBus.Error.AccessDenied" }))
+    if (startsWithAny(name,
+                      { "org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.DBus.Error.AccessDenied" }))
         return { DiskStepResult::Refused, reply.errorMessage() };
     if (startsWithAny(name, { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoServer",
                               "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.NameHasNoOwner" }))
@@ -93,8 +94,7 @@ UDisksDiskTools::Answer UDisksDiskTools::disk() const
     Answer answer = call(managerObject, managerInterface, QStringLiteral("ResolveDevice"), { device, QVariantMap() });
     if (answer.failure)
         return answer;
-    const QList<QDBusObjectPath> objects =
-            answer.values.isEmpty() ? QList<QDBusObjectPath>() : qdbus_cast<QList<QDBusObjectPath>>(answer.values.first());
+    const auto objects = qdbus_cast<QList<QDBusObjectPath>>(answer.values.value(0));
     if (objects.isEmpty())
         return { {}, DiskStepResult { DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath) } };
     return { { objects.first().path() }, std::nullopt };

@@ -97,7 +97,8 @@ void UDisksDiskToolsTest::failingCalls_data()
                                       << int(DiskStepResult::Failed) << QString();
     QTest::newRow("busy") << "CreatePartition" << "sdb" << "org.freedesktop.UDisks2.Error.DeviceBusy" << false
                           << int(DiskStepResult::Failed) << QString();
-    QTest::newRow("file system failed") << "Format" << "sdb1" << udisksFailed << true << int(DiskStepResult::Failed) << QString();
+    QTest::newRow("file system failed") << "Format" << "sdb1" << udisksFailed << true << int(DiskStepResult::Failed)
+                                        << QString();
     QTest::newRow("file system not authorised")
             << "Format" << "sdb1" << "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain" << true
             << int(DiskStepResult::Refused) << QString();

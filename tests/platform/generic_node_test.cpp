@@ -145,9 +145,10 @@ TEST_F(GenericNodeTest, TheHandshakeIsCheckedForItsFormAndAcceptedHere) {
     bool accepted;
   };
   const Case cases[] = {
-      {"a cartridge's", 12, 5, true}, {"a generic command's", 6, 1, true}, {"no bytes", 0, 7, true},
-      {"the most bytes", 32, 3, true}, {"too many bytes", 33, 3, false}, {"a count in the high byte", 256 + 6, 3, false},
-      {"an even key", 12, 4, false},  {"a key of 8 or more", 12, 9, false},
+      {"a cartridge's", 12, 5, true},   {"a generic command's", 6, 1, true},
+      {"no bytes", 0, 7, true},         {"the most bytes", 32, 3, true},
+      {"too many bytes", 33, 3, false}, {"a count in the high byte", 256 + 6, 3, false},
+      {"an even key", 12, 4, false},    {"a key of 8 or more", 12, 9, false},
   };
   const std::vector<platform::registry::Handle> services =
       platform::registry::MatchingServices(VelmoScsiLib::kDriverServiceClass);

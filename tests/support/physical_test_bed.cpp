@@ -223,7 +223,8 @@ PhysicalTestBed::Drive& PhysicalTestBed::AddDrive(PhysicalDriveLook look, emulat
   auto emulated = std::make_unique<emulator::EmulatedDrive>(std::move(options));
   Drive& drive = mImpl->AddDevices(look);
   drive.drive = emulated.get();
-  drive.drive->SetPublicationListener([impl = mImpl.get(), &drive, dataBlocks] { impl->PresentDisk(drive, dataBlocks); });
+  drive.drive->SetPublicationListener(
+      [impl = mImpl.get(), &drive, dataBlocks] { impl->PresentDisk(drive, dataBlocks); });
   mImpl->emulated.push_back(std::move(emulated));
   return drive;
 }
