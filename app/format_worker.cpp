@@ -8,19 +8,17 @@
 #include "device/cAZRODevice.h"
 #include "device/cSCSIDiskDevice.h"
 #include "platform/clock.h"
-#include "platform/data_disk_tools.h"
 #include "platform/disk_watch.h"
 
 #include <QDebug>
-#include <QFile>
 #include <cstdlib>
 
 namespace disks = azro::platform::disks;
 
 namespace {
 
-const std::string volumeLabel = "AZRO";
-const std::string volumeIconName = ".VolumeIcon.icns";
+const QString volumeLabel = QStringLiteral("AZRO");
+const QString volumeIconName = QStringLiteral(".VolumeIcon.icns");
 
 } // namespace
 
@@ -83,21 +81,24 @@ void FormatWorkerThread::formatDisk()
     }
 
     post(std::make_unique<AZROstepEvent>(AZROstepFormat));
-    if (!attempt([this] { return disks::CreatePartition(bsdName); })) {
-        fail(tr("The formatting task could not be launched properly."));
+    const std::unique_ptr<DiskTools> tools = diskToolsFor(bsdName);
+    const DiskStepResult partitioned = attempt([&tools] { return tools->createPartition(); });
+    if (partitioned.outcome != DiskStepResult::Done) {
+        failToLaunch(partitioned);
         return;
     }
     qDebug("partition created");
-    if (!attempt([this] { return disks::FormatPartition(bsdName, volumeLabel); })) {
-        fail(tr("The formatting task could not be launched properly."));
+    const DiskStepResult formatted = attempt([&tools] { return tools->formatPartition(volumeLabel); });
+    if (formatted.outcome != DiskStepResult::Done) {
+        failToLaunch(formatted);
         return;
     }
     qDebug("partition formatted");
 
     qDebug("will mount vol");
-    qDebug().noquote() << QStringLiteral("drive mounted :%1").arg(disks::MountVolume(bsdName));
+    qDebug().noquote() << QStringLiteral("drive mounted :%1").arg(tools->mountVolume());
     // A volume without its icon is still a formatted drive.
-    attempt([this] { return copyVolumeIcon(); });
+    attempt([this, &tools] { return copyVolumeIcon(*tools); });
     // An ejection reported by now still fails the format.
     takeDiskEvents(0);
 }
@@ -147,16 +148,18 @@ void FormatWorkerThread::diskEjected(const std::string &name)
 }
 
 template <typename Step>
-bool FormatWorkerThread::attempt(Step step)
+DiskStepResult FormatWorkerThread::attempt(Step step)
 {
+    DiskStepResult outcome;
     for (int i = 0; i < formatAttempts; ++i) {
         // An ejection seen before a later failure gives way to that failure's text.
         takeDiskEvents(0);
-        if (step())
-            return true;
+        outcome = step();
+        if (outcome.outcome != DiskStepResult::Failed)
+            break;
         platform::CurrentClock().Sleep(formatRetryPauseMs);
     }
-    return false;
+    return outcome;
 }
 
 void FormatWorkerThread::fail(const QString &text)
@@ -165,16 +168,28 @@ void FormatWorkerThread::fail(const QString &text)
     errorText = text;
 }
 
-bool FormatWorkerThread::copyVolumeIcon()
+void FormatWorkerThread::failToLaunch(const DiskStepResult &outcome)
 {
-    const std::string icon = QFile::encodeName(driveIconPath()).toStdString();
-    if (!disks::CopyToVolumeRoot(bsdName, icon, volumeIconName)) {
+    QString text = tr("The formatting task could not be launched properly.");
+    if (!outcome.reason.isEmpty()) {
+        // The service's words are a sentence of their own, before the request to replug that follows.
+        text += QLatin1Char('\n') + outcome.reason;
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
+    fail(text);
+}
+
+DiskStepResult FormatWorkerThread::copyVolumeIcon(DiskTools &tools)
+{
+    const DiskStepResult copied = tools.copyToVolumeRoot(driveIconPath(), volumeIconName);
+    if (copied.outcome != DiskStepResult::Done) {
         qDebug("COULD NOT COPY ICON");
-        return false;
+        return copied;
     }
     // Linux file browsers read the icon file itself: there is no custom-icon flag to set and no
     // browser to tell.
     qDebug("custom-icon flag and file-browser update: nothing to do on this system");
     qDebug("icon copied");
-    return true;
+    return copied;
 }

@@ -4,6 +4,7 @@
 // the drive icon. Steps and outcome go to the receiver as events.
 #pragma once
 
+#include "app/disk_tools.h"
 #include "app/worker_thread.h"
 
 #include <QString>
@@ -48,11 +49,14 @@ private:
     void takeDiskEvents(std::uint32_t milliseconds);
     void diskAppeared(const std::string &name, bool wholeDisk);
     void diskEjected(const std::string &name);
-    // Up to formatAttempts calls of the step, pausing after each failed one; true once it worked.
+    // Up to formatAttempts calls of the step, pausing after each failed one; a refused step is not
+    // tried again. Its last outcome.
     template <typename Step>
-    bool attempt(Step step);
+    DiskStepResult attempt(Step step);
     void fail(const QString &text);
-    bool copyVolumeIcon();
+    // The partitioning or formatting failed for good: the reason, when one was given, follows the text.
+    void failToLaunch(const DiskStepResult &outcome);
+    DiskStepResult copyVolumeIcon(DiskTools &tools);
 
     cAZRODevice *const device;
     const QString *const passPhrase;

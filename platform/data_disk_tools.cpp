@@ -114,4 +114,14 @@ bool CopyToVolumeRoot(const std::string& wholeDisk, const std::string& source, c
   return disk.Run({"mcopy", "-o", "-i", VolumeDrive(*partition), "--", source, "::/" + name}).Succeeded();
 }
 
+std::string SystemDiskPath(const std::string& wholeDisk) {
+  if (wholeDisk.empty()) return {};
+  for (const auto& record : CurrentDriveHost().PublishedDrives()) {
+    if (!record.genericNode.empty() && !record.media.empty() && record.media.front() == wholeDisk) {
+      return "/dev/" + wholeDisk;
+    }
+  }
+  return {};
+}
+
 }  // namespace azro::platform::disks

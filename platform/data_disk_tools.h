@@ -19,4 +19,9 @@ int MountVolume(const std::string& wholeDisk);
 // Copies the file into the root of the first partition's volume under the name, replacing one there.
 bool CopyToVolumeRoot(const std::string& wholeDisk, const std::string& source, const std::string& name);
 
+// The device path of a whole disk that the system itself presents (a physical drive's, e.g.
+// "/dev/sdb"); empty for an image disk or a name no drive presents. The tools above do not work on
+// such a disk: the system's disk service (udisks2) does.
+std::string SystemDiskPath(const std::string& wholeDisk);
+
 }  // namespace azro::platform::disks

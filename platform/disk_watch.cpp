@@ -1,42 +1,73 @@
 #include "disk_watch.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "clock.h"
 
 namespace azro::platform::disks {
+namespace {
 
-DiskWatch::DiskWatch(std::unique_ptr<PublicationWatch> watch)
-    : mWatch(std::move(watch)), mKnown(PresentedDataDisks()) {}
+// The data disks a host presents, compared before and after each change of its publications.
+class PublicationChanges final : public DiskEventSource {
+ public:
+  PublicationChanges(DriveHost& host, std::unique_ptr<PublicationWatch> watch)
+      : mHost(host), mWatch(std::move(watch)), mKnown(PresentedDataDisks()) {}
 
-std::unique_ptr<DiskWatch> DiskWatch::Start() {
-  auto watch = CurrentDriveHost().WatchPublications();
+  int Descriptor() const override { return mWatch->Descriptor(); }
+
+  std::vector<DiskEvent> Take() override {
+    mWatch->Clear();
+    const std::set<Medium> now = PresentedDataDisks();
+    std::vector<DiskEvent> events;
+    for (const auto& [name, whole] : mKnown) {
+      if (!now.contains({name, whole})) events.push_back({DiskEvent::Kind::Ejected, name, whole});
+    }
+    for (const auto& [name, whole] : now) {
+      if (!mKnown.contains({name, whole})) events.push_back({DiskEvent::Kind::Appeared, name, whole});
+    }
+    mKnown = now;
+    return events;
+  }
+
+ private:
+  using Medium = std::pair<std::string, bool>;  // name, whole disk
+
+  std::set<Medium> PresentedDataDisks() {
+    std::set<Medium> media;
+    for (const auto& record : mHost.PublishedDrives()) {
+      if (record.dataImagePath.empty()) continue;
+      for (std::size_t i = 0; i < record.media.size(); ++i) media.emplace(record.media[i], i == 0);
+    }
+    return media;
+  }
+
+  DriveHost& mHost;
+  std::unique_ptr<PublicationWatch> mWatch;
+  std::set<Medium> mKnown;
+};
+
+}  // namespace
+
+std::unique_ptr<DiskEventSource> WatchDisksOf(DriveHost& host) {
+  if (auto own = host.WatchDisks()) return own;
+  auto watch = host.WatchPublications();
   if (!watch) return nullptr;
-  return std::unique_ptr<DiskWatch>(new DiskWatch(std::move(watch)));
+  return std::make_unique<PublicationChanges>(host, std::move(watch));
 }
 
-std::set<DiskWatch::Medium> DiskWatch::PresentedDataDisks() {
-  std::set<Medium> media;
-  for (const auto& record : CurrentDriveHost().PublishedDrives()) {
-    if (record.dataImagePath.empty()) continue;
-    for (std::size_t i = 0; i < record.media.size(); ++i) media.emplace(record.media[i], i == 0);
-  }
-  return media;
+DiskWatch::DiskWatch(std::unique_ptr<DiskEventSource> source) : mSource(std::move(source)) {}
+
+std::unique_ptr<DiskWatch> DiskWatch::Start() {
+  auto source = WatchDisksOf(CurrentDriveHost());
+  if (!source) return nullptr;
+  return std::unique_ptr<DiskWatch>(new DiskWatch(std::move(source)));
 }
 
 std::vector<DiskEvent> DiskWatch::Wait(std::uint32_t milliseconds) {
-  if (!::platform::CurrentClock().WaitReadable(mWatch->Descriptor(), milliseconds)) return {};
-  mWatch->Clear();
-  const std::set<Medium> now = PresentedDataDisks();
-  std::vector<DiskEvent> events;
-  for (const auto& [name, whole] : mKnown) {
-    if (!now.contains({name, whole})) events.push_back({DiskEvent::Kind::Ejected, name, whole});
-  }
-  for (const auto& [name, whole] : now) {
-    if (!mKnown.contains({name, whole})) events.push_back({DiskEvent::Kind::Appeared, name, whole});
-  }
-  mKnown = now;
-  return events;
+  if (!::platform::CurrentClock().WaitReadable(mSource->Descriptor(), milliseconds)) return {};
+  return mSource->Take();
 }
 
 bool BelongsToDisk(const std::string& medium, const std::string& wholeDisk) {

@@ -1,6 +1,8 @@
 // Where drives come from: the seam between the library and whatever serves the drives.
-// The default host reads the registry directory named by AZRO_DRIVE_REGISTRY and connects to each
-// drive's Unix socket; tests put an in-process host in its place.
+// Two hosts serve them: the software drive's (records in the registry directory named by
+// AZRO_DRIVE_REGISTRY, a Unix socket per drive) and the system's (physical drives found through udev,
+// reached on their SCSI generic nodes). AZRO_DRIVE_SOURCE picks which the library reads; tests put an
+// in-process host in their place.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,10 @@
 #include "user_client_wire.h"
 
 namespace azro::platform {
+
+namespace disks {
+class DiskEventSource;
+}  // namespace disks
 
 // One user-client connection to a drive, from open to close.
 class DriveLink {
@@ -37,11 +43,19 @@ class DriveHost {
   virtual std::unique_ptr<DriveLink> Connect(const wire::RegistryRecord& drive) = 0;
   // A new watch of the published drives, or null when this host cannot tell of changes.
   virtual std::unique_ptr<PublicationWatch> WatchPublications() { return nullptr; }
+  // Its own news of data disks, or null when that news is read from its publications (disk_watch.h).
+  virtual std::unique_ptr<disks::DiskEventSource> WatchDisks();
 };
 
-// The host the library uses now.
+// Which drives the library reads, from AZRO_DRIVE_SOURCE: "software" (the registry directory),
+// "physical" (udev) or "both". Unset or empty: the software drive's when AZRO_DRIVE_REGISTRY is set,
+// else the physical ones. Any other value reads no drives and says so once on the error stream.
+enum class DriveSource { Software, Physical, Both, None };
+DriveSource ChosenDriveSource();
+
+// The host the library uses now: the installed one, else the one of the chosen source.
 DriveHost& CurrentDriveHost();
-// Puts a host in place (not owned; it must outlive its use); null restores the registry-directory host.
+// Puts a host in place (not owned; it must outlive its use); null restores the chosen source's host.
 void InstallDriveHost(DriveHost* host);
 
 }  // namespace azro::platform

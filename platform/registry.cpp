@@ -104,6 +104,7 @@ const Node* SameService(const Node& service, const Snapshot& newer) {
   for (const auto& usb : newer.root.children) {
     for (const auto& node : usb->children) {
       if (node->drive != nullptr && node->drive->socketPath == service.drive->socketPath &&
+          node->drive->genericNode == service.drive->genericNode &&
           node->drive->serviceClass == service.drive->serviceClass) {
         return node.get();
       }

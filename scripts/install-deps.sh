@@ -11,6 +11,9 @@ packages=(
   fonts-dejavu-core
   libplist-dev libplist++-dev
   fdisk dosfstools mtools
+  libudev-dev
+  umockdev libumockdev-dev
+  dbus-daemon python3-dbusmock
   poppler-utils
   clang-14 libclang-rt-14-dev llvm-14
 )

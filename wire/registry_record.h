@@ -1,5 +1,6 @@
-// One drive as the software drive publishes it in the registry directory, and as discovery reads it back.
-// The text form is documented in docs/registry-format.md.
+// One drive as the software drive publishes it in the registry directory, and as discovery reads it back;
+// a physical drive found through udev is described by the same record. The text form is documented in
+// docs/registry-format.md.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct RegistryRecord {
   std::optional<std::int64_t> guid;      // "GUID" of the drive's ancestor, used when there is no USB serial
   std::vector<std::string> media;        // BSD names of the presented disk's media: whole disk first, then partitions
   std::string dataImagePath;             // image file behind the data disk; empty while the drive is locked
+  std::string genericNode;               // SCSI generic node of a physical drive, e.g. "/dev/sg2"; never in the text
 };
 
 std::string FormatRecord(const RegistryRecord& record);

@@ -26,6 +26,16 @@ std::optional<KernelRequest> DecodeRequest(std::span<const std::uint8_t> bytes) 
   return request;
 }
 
+std::optional<KernelRequest> DecodeCommandPayload(std::span<const std::uint8_t> payload) {
+  if (payload.size() < kKernelRequestSize) return std::nullopt;
+  auto request = DecodeRequest(payload.first(kKernelRequestSize));
+  if (!request || request->cdbLength == 0 || request->bufferLength > kMaxTransferBytes) return std::nullopt;
+  const bool hasBuffer = request->direction != Direction::None;
+  const std::size_t dataOut = request->direction == Direction::ToDevice ? request->bufferLength : 0;
+  if (hasBuffer != (request->bufferLength != 0) || payload.size() != kKernelRequestSize + dataOut) return std::nullopt;
+  return request;
+}
+
 std::array<std::uint8_t, kKernelReplySize> EncodeReply(const KernelReply& reply) {
   std::array<std::uint8_t, kKernelReplySize> bytes{};
   bytes[0] = reply.status;

@@ -59,6 +59,10 @@ struct KernelReply {
 std::array<std::uint8_t, kKernelRequestSize> EncodeRequest(const KernelRequest& request);
 // Refuses a direction byte outside 0..2 or a CDB length above 16.
 std::optional<KernelRequest> DecodeRequest(std::span<const std::uint8_t> bytes);
+// The request of a command call's payload, when the payload is one a drive carries out: a CDB of at least one
+// byte, a buffer length of at most kMaxTransferBytes that is 0 exactly for direction 0, and, after the request,
+// exactly the data-out bytes (direction 2) or nothing.
+std::optional<KernelRequest> DecodeCommandPayload(std::span<const std::uint8_t> payload);
 std::array<std::uint8_t, kKernelReplySize> EncodeReply(const KernelReply& reply);
 std::optional<KernelReply> DecodeReply(std::span<const std::uint8_t> bytes);
 

@@ -64,40 +64,34 @@ struct DriveCore final : DriveServices {
 
   wire::AnswerFrame Command(const wire::CallFrame& call) {
     const auto& payload = call.payload;
-    if (payload.size() < wire::kKernelRequestSize) return Answer(wire::kReturnBadArgument);
-    auto request = wire::DecodeRequest(std::span(payload).first(wire::kKernelRequestSize));
-    if (!request || request->cdbLength == 0 || request->bufferLength > wire::kMaxTransferBytes) {
-      return Answer(wire::kReturnBadArgument);
-    }
-    const bool hasBuffer = request->direction != wire::Direction::None;
-    const bool toDevice = request->direction == wire::Direction::ToDevice;
-    const std::size_t dataOutSize = toDevice ? request->bufferLength : 0;
-    if (hasBuffer != (request->bufferLength != 0) || payload.size() != wire::kKernelRequestSize + dataOutSize) {
-      return Answer(wire::kReturnBadArgument);
-    }
-    const auto dataOut = std::span(payload).subspan(wire::kKernelRequestSize);
+    const auto request = wire::DecodeCommandPayload(payload);
+    if (!request) return Answer(wire::kReturnBadArgument);
 
-    std::unique_lock lock(mutex);
-    CommandAnswer answer;
-    try {
-      answer = ExecuteScsiCommand(*request, dataOut, PresentedDisk(), faults);
-    } catch (const std::exception&) {
-      answer = {CheckConditionReply(kSenseInternalFailure), {}};
-    }
+    const CommandAnswer answer = Execute(*request, std::span(payload).subspan(wire::kKernelRequestSize));
     wire::AnswerFrame frame{wire::kReturnSuccess, {}};
     const auto reply = wire::EncodeReply(answer.reply);
     frame.payload.assign(reply.begin(), reply.end());
     if (request->direction == wire::Direction::FromDevice) {
       frame.payload.insert(frame.payload.end(), answer.dataIn.begin(), answer.dataIn.end());
     }
+    return frame;
+  }
 
+  CommandAnswer Execute(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut) {
+    std::unique_lock lock(mutex);
+    CommandAnswer answer;
+    try {
+      answer = ExecuteScsiCommand(request, dataOut, PresentedDisk(), faults);
+    } catch (const std::exception&) {
+      answer = {CheckConditionReply(kSenseInternalFailure), {}};
+    }
     const bool unlocking = unlockRequested && !unlocked;
     unlockRequested = false;
     if (unlocking) {
       unlocked = true;
       Notify(lock);
     }
-    return frame;
+    return answer;
   }
 
   // Declared before the firmware, which may already use the drive's services while it is made.
@@ -160,6 +154,10 @@ EmulatedDrive::EmulatedDrive(DriveOptions options) : mImpl(std::make_unique<Impl
 EmulatedDrive::~EmulatedDrive() = default;
 
 std::unique_ptr<DriveConnection> EmulatedDrive::Connect() { return std::make_unique<Connection>(mImpl->core); }
+
+CommandAnswer EmulatedDrive::Execute(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut) {
+  return mImpl->core.Execute(request, dataOut);
+}
 
 wire::RegistryRecord EmulatedDrive::Publication() const {
   std::lock_guard lock(mImpl->core.mutex);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "packet_firmware.h"
 #include "registry_record.h"
@@ -20,6 +22,11 @@ class DriveConnection {
   virtual ~DriveConnection() = default;
   // Serves one call; the answer carries the return code and the output bytes, as on the socket.
   virtual wire::AnswerFrame Call(const wire::CallFrame& call) = 0;
+};
+
+struct CommandAnswer {
+  wire::KernelReply reply;
+  std::vector<std::uint8_t> dataIn;  // the bytes transferred from the device, never more than the buffer length
 };
 
 // How the drive shows itself in the registry.
@@ -65,6 +72,10 @@ class EmulatedDrive {
 
   // A new user-client connection; it must be given back (destroyed) before the drive is.
   std::unique_ptr<DriveConnection> Connect();
+  // One SCSI command as the drive receives it from the host's own SCSI driver, without a user-client
+  // connection or its handshake. The request has a CDB of at least one byte, a buffer length of at most
+  // wire::kMaxTransferBytes, and dataOut holds exactly the bytes that go to the drive.
+  CommandAnswer Execute(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut);
   // What the registry shows of this drive now; socketPath is left empty for the daemon to fill.
   wire::RegistryRecord Publication() const;
   // Called (on the thread serving the command) whenever Publication() changes, e.g. after an unlock.

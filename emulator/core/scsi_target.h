@@ -20,11 +20,6 @@ inline constexpr std::uint8_t kVendorWrite = 0xDA;
 inline constexpr std::uint8_t kVendorMode = 0xDE;
 }  // namespace opcode
 
-struct CommandAnswer {
-  wire::KernelReply reply;
-  std::vector<std::uint8_t> dataIn;  // the bytes transferred from the device, never more than the buffer length
-};
-
 // Carries out one command; dataOut holds the request's bufferLength bytes when it goes to the device.
 // The request must have a CDB of at least one byte.
 CommandAnswer ExecuteScsiCommand(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut,

@@ -508,6 +508,25 @@ Please click on the &apos;Install&apos; button to authorize installation of thes
     </message>
 </context>
 <context>
+    <name>UDisksDiskTools</name>
+    <message>
+        <source>The system&apos;s disk service (udisks2) cannot be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk %1 is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk %1 has no first partition.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The volume on %1 is not mounted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UserEdition</name>
     <message>
         <source>Velmo AZRO drive - User information</source>

@@ -76,7 +76,9 @@ TEST(DiskWatchTest, RecordsInTheRegistryDirectory) {
     ::setenv("AZRO_DRIVE_REGISTRY", previous.c_str(), 1);
   else
     ::unsetenv("AZRO_DRIVE_REGISTRY");
+  ::setenv("AZRO_DRIVE_SOURCE", "software", 1);
   EXPECT_FALSE(disks::DiskWatch::Start()) << "no directory named: nothing to watch";
+  ::unsetenv("AZRO_DRIVE_SOURCE");
 }
 
 TEST(DiskWatchTest, MediaBelongToTheirWholeDiskByExactName) {
