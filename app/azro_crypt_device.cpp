@@ -13,7 +13,7 @@
 #include "device/PTCommands.h"
 #include "device/cAZRODevice.h"
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <QDebug>
 #include <array>

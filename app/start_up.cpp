@@ -25,7 +25,7 @@
 #include "cObjectArray.h"
 #include "device/cDiskDevice.h"
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <QDebug>
 #include <QLocale>

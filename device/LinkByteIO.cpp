@@ -1,5 +1,5 @@
-#include "LinkCrc.h"
-#include "LinkTransport.h"
+#include "device/LinkCrc.h"
+#include "device/LinkTransport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LinkClock.h"
+#include "device/LinkClock.h"
 
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "LinkCrc.h"
+#include "device/LinkCrc.h"
 
 std::uint16_t LinkCrcAdd(std::uint16_t aCrc, std::uint8_t aByte)
 {

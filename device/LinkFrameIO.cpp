@@ -1,5 +1,5 @@
-#include "LinkClock.h"
-#include "LinkTransport.h"
+#include "device/LinkClock.h"
+#include "device/LinkTransport.h"
 
 namespace {
 

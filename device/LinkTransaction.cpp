@@ -1,6 +1,6 @@
-#include "LinkClock.h"
-#include "LinkTransport.h"
-#include "PTMemory.h"
+#include "device/LinkClock.h"
+#include "device/LinkTransport.h"
+#include "device/PTMemory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 
 enum LinkFrameType : std::uint8_t {
     kFrameData = 0,

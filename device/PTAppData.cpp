@@ -1,7 +1,7 @@
-#include "PTCommandLimits.h"
-#include "PTCommands.h"
-#include "PTMemory.h"
-#include "PTWireBytes.h"
+#include "device/PTCommandLimits.h"
+#include "device/PTCommands.h"
+#include "device/PTMemory.h"
+#include "device/PTWireBytes.h"
 
 PTResult PTWriteAppData(PTSession* aSessionPt, std::uint16_t aArea, std::uint16_t aLength, const std::uint8_t* aDataPt)
 {

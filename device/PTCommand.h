@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 
 // Header: status in bits 0-15 (answers), command code in bits 16-27, class in bits 28-31.
 constexpr std::uint32_t kPTHeaderSize = 4;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "PTCommand.h"
+#include "device/PTCommand.h"
 
 // Largest request, header included.
 constexpr std::uint32_t kPTLargestRequest = kPTCommandLimit - 1;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "PTCommand.h"
+#include "device/PTCommand.h"
 
 enum PTCommandCode : std::uint16_t {
     kPTCmdEnroll = 0x202,

@@ -1,5 +1,5 @@
-#include "PTCommands.h"
-#include "PTWireBytes.h"
+#include "device/PTCommands.h"
+#include "device/PTWireBytes.h"
 
 PTResult PTDeleteFinger(PTSession* aSessionPt, std::uint32_t aSlot)
 {

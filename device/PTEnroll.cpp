@@ -1,7 +1,7 @@
-#include "PTCommandLimits.h"
-#include "PTCommands.h"
-#include "PTMemory.h"
-#include "PTWireBytes.h"
+#include "device/PTCommandLimits.h"
+#include "device/PTCommands.h"
+#include "device/PTMemory.h"
+#include "device/PTWireBytes.h"
 
 namespace {
 

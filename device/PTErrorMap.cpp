@@ -1,4 +1,4 @@
-#include "PTResult.h"
+#include "device/PTResult.h"
 
 namespace {
 

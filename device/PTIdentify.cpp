@@ -1,6 +1,6 @@
-#include "PTCommands.h"
-#include "PTMemory.h"
-#include "PTWireBytes.h"
+#include "device/PTCommands.h"
+#include "device/PTMemory.h"
+#include "device/PTWireBytes.h"
 
 namespace {
 

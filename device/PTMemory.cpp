@@ -1,4 +1,4 @@
-#include "PTMemory.h"
+#include "device/PTMemory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "PTSession.h"
+#include "device/PTSession.h"
 
-#include "PTMemory.h"
+#include "device/PTMemory.h"
 
 PTResult PTOpen(void* /*aReservedPt*/, PTLinkCallbacks* aCallbacksPt, PTSession** aSessionPtPt)
 {

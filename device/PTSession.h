@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PTGuiCallback.h"
-#include "PTLinkCallbacks.h"
-#include "PTResult.h"
+#include "device/PTGuiCallback.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTResult.h"
 
 constexpr std::size_t kPTBufferSize = 2048;
 

@@ -1,7 +1,7 @@
-#include "LinkTransport.h"
-#include "PTCommand.h"
-#include "PTMemory.h"
-#include "PTWireBytes.h"
+#include "device/LinkTransport.h"
+#include "device/PTCommand.h"
+#include "device/PTMemory.h"
+#include "device/PTWireBytes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "device/KeyAgreement.h"
 #include "device/SecurePacketLayout.h"
 #include "sdk_assert.h"
-#include "secure_messages.h"
+#include "wire/secure_messages.h"
 
 namespace layout = SecurePacketLayout;
 

@@ -1,11 +1,11 @@
-#include "cFMAZROComm.h"
+#include "device/cFMAZROComm.h"
 
 #include <cstring>
 
-#include "LinkClock.h"
-#include "cAZROCrypto.h"
+#include "device/LinkClock.h"
+#include "device/cAZROCrypto.h"
 #include "sdk_assert.h"
-#include "secure_messages.h"
+#include "wire/secure_messages.h"
 
 namespace {
 

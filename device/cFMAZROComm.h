@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "cFMBlockComm.h"
-#include "fmReq.h"
+#include "device/cFMBlockComm.h"
+#include "device/fmReq.h"
 
 class cAZROCrypto;
 

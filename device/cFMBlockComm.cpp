@@ -1,4 +1,4 @@
-#include "cFMBlockComm.h"
+#include "device/cFMBlockComm.h"
 
 #include "sdk_assert.h"
 

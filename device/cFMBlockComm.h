@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cFMComm.h"
+#include "device/cFMComm.h"
 
 class cFMBlockComm : public cFMComm {
 public:

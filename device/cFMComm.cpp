@@ -1,4 +1,4 @@
-#include "cFMComm.h"
+#include "device/cFMComm.h"
 
 void cFMComm::Purge(bool aInputBl, bool aOutputBl)
 {

@@ -1,6 +1,6 @@
-#include "cFMLinkPort.h"
+#include "device/cFMLinkPort.h"
 
-#include "PTResult.h"
+#include "device/PTResult.h"
 
 namespace {
 

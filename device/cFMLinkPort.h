@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "PTLinkCallbacks.h"
-#include "cFMComm.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/cFMComm.h"
 
 std::int32_t FMLinkTrace(cFMComm& aComm, const char* aTextPt);
 std::int32_t FMLinkOpen(cFMComm& aComm);

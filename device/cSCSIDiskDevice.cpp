@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "device/cSCSIDiskDeviceInfo.h"
+#include "scsi/DriveInfo.h"
 #include "scsi/DriveList.h"
+#include "scsi/ScsiCartridge.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ VelmoScsiLib::DriveList ScanProductDrives(bool& scanned) {
 }
 
 }  // namespace
+
+cSCSIDiskDevice::cSCSIDiskDevice() = default;
+cSCSIDiskDevice::~cSCSIDiskDevice() = default;
 
 bool cSCSIDiskDevice::Open(cDiskDeviceInfo* info) {
   auto* scsiInfo = dynamic_cast<cSCSIDiskDeviceInfo*>(info);

@@ -21,4 +21,3 @@ target_sources(azrodrive PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PTStoreFinger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PTTransact.cpp
 )
-target_include_directories(azrodrive PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,10 +1,11 @@
-#include "disk_watch.h"
+#include "platform/disk_watch.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-#include "clock.h"
+#include "platform/clock.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform::disks {
 namespace {

@@ -1,4 +1,4 @@
-#include "registry_directory_host.h"
+#include "platform/registry_directory_host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "clock.h"
-#include "frame_io.h"
+#include "platform/clock.h"
+#include "wire/frame_io.h"
 
 namespace azro::platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "user_client.h"
+#include "platform/user_client.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform::user_client {
 namespace {

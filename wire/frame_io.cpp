@@ -1,4 +1,4 @@
-#include "frame_io.h"
+#include "wire/frame_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "little_endian.h"
+#include "wire/little_endian.h"
 
 namespace azro::wire {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::wire {
 

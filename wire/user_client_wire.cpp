@@ -1,6 +1,6 @@
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
-#include "little_endian.h"
+#include "wire/little_endian.h"
 
 namespace azro::wire {
 

@@ -1,9 +1,9 @@
-#include "configuration_disk.h"
+#include "emulator/core/configuration_disk.h"
 
 #include <algorithm>
 #include <string>
 
-#include "disk_signatures.h"
+#include "emulator/core/disk_signatures.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,4 +1,4 @@
-#include "data_disk.h"
+#include "emulator/core/data_disk.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "disk_signatures.h"
+#include "emulator/core/disk_signatures.h"
 
 namespace azro::emulator {
 namespace {

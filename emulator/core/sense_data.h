@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator {
 

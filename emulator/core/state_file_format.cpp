@@ -1,4 +1,4 @@
-#include "state_file_format.h"
+#include "emulator/core/state_file_format.h"
 
 #include <openssl/evp.h>
 

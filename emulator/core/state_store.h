@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state_file_format.h"
+#include "emulator/core/state_file_format.h"
 
 namespace azro::emulator {
 

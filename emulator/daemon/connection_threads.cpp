@@ -1,4 +1,4 @@
-#include "connection_threads.h"
+#include "emulator/daemon/connection_threads.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "frame_io.h"
+#include "wire/frame_io.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,10 +1,10 @@
-#include "daemon_options.h"
+#include "emulator/daemon/daemon_options.h"
 
 #include <charconv>
 #include <filesystem>
 #include <set>
 
-#include "module_protocol.h"
+#include "emulator/module/module_protocol.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,6 +1,7 @@
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 #include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -9,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "drive_key_agreement.h"
-#include "secure_messages.h"
+#include "emulator/firmware/drive_key_agreement.h"
+#include "wire/secure_messages.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,6 +1,6 @@
-#include "fingerprint_module.h"
+#include "emulator/module/fingerprint_module.h"
 
-#include "module_bytes.h"
+#include "emulator/module/module_bytes.h"
 
 namespace azro::emulator {
 namespace {

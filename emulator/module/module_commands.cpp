@@ -1,8 +1,8 @@
-#include "module_commands.h"
+#include "emulator/module/module_commands.h"
 
 #include <algorithm>
 
-#include "module_bytes.h"
+#include "emulator/module/module_bytes.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,4 +1,4 @@
-#include "module_frame_codec.h"
+#include "emulator/module/module_frame_codec.h"
 
 namespace azro::emulator {
 namespace {

@@ -1,4 +1,4 @@
-#include "module_link.h"
+#include "emulator/module/module_link.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "swipe_capture.h"
+#include "emulator/module/swipe_capture.h"
 
 #include <algorithm>
 
-#include "module_protocol.h"
+#include "emulator/module/module_protocol.h"
 
 namespace azro::emulator {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "module_knobs.h"
+#include "emulator/module/module_knobs.h"
 
 namespace azro::emulator {
 

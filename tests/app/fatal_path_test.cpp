@@ -13,7 +13,7 @@
 #include "scripted_platform.h"
 #include "software_drive.h"
 
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -40,9 +40,6 @@ void FormConventionsTest::formKeepsTheNameItIsGiven()
 
 void FormConventionsTest::backgroundOrigin()
 {
-#ifndef AZRO_HAS_PICTURES
-    QSKIP("the program's pictures are not part of this build");
-#endif
     QDialog dialog;
     beginForm(&dialog, "AZROInstallWizard", QString(), BackgroundOrigin::Own);
     auto *ownPage = new QWidget(&dialog);

@@ -12,7 +12,7 @@
 #include "software_drive.h"
 
 #include "platform/process.h"
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "temp_directory.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "software_drive.h"
 #include "users_list_driver.h"
 
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 #include <QCheckBox>
 #include <QLabel>

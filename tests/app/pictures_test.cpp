@@ -61,9 +61,6 @@ void PicturesTest::pictureCollection_data()
 
 void PicturesTest::pictureCollection()
 {
-#ifndef AZRO_HAS_PICTURES
-    QSKIP("the program's pictures are not part of this build");
-#endif
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(bool, alpha);

@@ -6,16 +6,16 @@
 #include "app/azro_crypt_device.h"
 #include "app/device_list.h"
 
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "loopback_host.h"
-#include "module_clock.h"
+#include "emulator/module/module_clock.h"
 #include "platform/clock.h"
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <algorithm>
 #include <atomic>

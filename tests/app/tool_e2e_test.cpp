@@ -10,9 +10,9 @@
 #include "app/start_up.h"
 #include "data_disk_checks.h"
 #include "daemon_process.h"
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "software_drive.h"
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 #include "temp_directory.h"
 #include "tool_walk.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/KeyAgreement.h"
-#include "drive_key_agreement.h"
+#include "emulator/firmware/drive_key_agreement.h"
 
 namespace azro::testing {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "device/KeyAgreement.h"
 #include "device/cAZROCrypto.h"
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::testing {
 

@@ -8,9 +8,9 @@
 
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
-#include "echo_packet_firmware.h"
+#include "emulator/core/echo_packet_firmware.h"
 #include "library_fixture.h"
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::testing {
 namespace {

@@ -3,12 +3,12 @@
 // The daemon swipes instantly; the library's pauses run on a fake clock, so the test takes no real pauses.
 #include <gtest/gtest.h>
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "cObjectArray.h"
 #include "daemon_drive_test.h"
 #include "device/cAZRODevice.h"

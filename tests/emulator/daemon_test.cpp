@@ -11,11 +11,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "connection_threads.h"
+#include "emulator/daemon/connection_threads.h"
 #include "daemon_process.h"
 #include "drive_test_client.h"
-#include "frame_io.h"
-#include "registry_record.h"
+#include "wire/frame_io.h"
+#include "wire/registry_record.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {

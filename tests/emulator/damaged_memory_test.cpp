@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "drive_test_client.h"
-#include "emulated_drive.h"
-#include "secure_session_firmware.h"
+#include "emulator/drive/emulated_drive.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {

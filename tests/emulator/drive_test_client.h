@@ -8,8 +8,8 @@
 
 #include <azro/drive_settings.h>
 
-#include "emulated_drive.h"
-#include "user_client_wire.h"
+#include "emulator/drive/emulated_drive.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator::testing {
 

@@ -10,9 +10,9 @@
 
 #include <sys/stat.h>
 
-#include "data_disk.h"
+#include "emulator/core/data_disk.h"
 #include "drive_test_client.h"
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "crc8_maxim.h"
+#include "emulator/core/crc8_maxim.h"
 #include "drive_test_client.h"
-#include "echo_packet_firmware.h"
+#include "emulator/core/echo_packet_firmware.h"
 
 namespace azro::emulator {
 namespace {

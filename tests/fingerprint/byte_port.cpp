@@ -1,6 +1,6 @@
 #include "byte_port.h"
 
-#include "PTResult.h"
+#include "device/PTResult.h"
 #include "platform/clock.h"
 
 namespace fingerprint_test {

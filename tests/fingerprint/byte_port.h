@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PTLinkCallbacks.h"
-#include "PTSession.h"
-#include "module_frame_codec.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTSession.h"
+#include "emulator/module/module_frame_codec.h"
 
 namespace fingerprint_test {
 

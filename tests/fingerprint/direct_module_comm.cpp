@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cFMLinkPort.h"
+#include "device/cFMLinkPort.h"
 #include "platform/clock.h"
 
 namespace fingerprint_test {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "PTLinkCallbacks.h"
-#include "cFMBlockComm.h"
-#include "fingerprint_module.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/cFMBlockComm.h"
+#include "emulator/module/fingerprint_module.h"
 
 namespace fingerprint_test {
 

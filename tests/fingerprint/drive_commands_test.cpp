@@ -1,7 +1,7 @@
 // Fingerprint commands through the whole drive: library, SCSI path, secure session and module.
 #include <gtest/gtest.h>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "drive_module_fixture.h"
 #include "module_session.h"
 

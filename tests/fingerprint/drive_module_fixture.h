@@ -2,18 +2,18 @@
 // fingerprint module, every module request the drive received recorded.
 #pragma once
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "PTSession.h"
-#include "cFMAZROComm.h"
-#include "cFMLinkPort.h"
+#include "device/PTSession.h"
+#include "device/cFMAZROComm.h"
+#include "device/cFMLinkPort.h"
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
 #include "library_fixture.h"
 

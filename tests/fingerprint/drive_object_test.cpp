@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "drive_module_fixture.h"
 #include "pt_test_helpers.h"
 

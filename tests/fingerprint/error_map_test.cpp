@@ -1,7 +1,7 @@
 // Every code the error map lists, and the edges of its ranges.
 #include <gtest/gtest.h>
 
-#include "PTResult.h"
+#include "device/PTResult.h"
 
 namespace {
 

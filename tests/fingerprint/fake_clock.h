@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "module_clock.h"
+#include "emulator/module/module_clock.h"
 #include "platform/clock.h"
 
 namespace fingerprint_test {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "LinkCrc.h"
-#include "LinkTransport.h"
-#include "PTMemory.h"
-#include "module_frame_codec.h"
+#include "device/LinkCrc.h"
+#include "device/LinkTransport.h"
+#include "device/PTMemory.h"
+#include "emulator/module/module_frame_codec.h"
 #include "scripted_session.h"
 
 namespace fingerprint_test {

@@ -1,8 +1,8 @@
 // One request and its answer over the link, against a peer scripted frame by frame.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
-#include "PTMemory.h"
+#include "device/LinkTransport.h"
+#include "device/PTMemory.h"
 #include "scripted_session.h"
 
 namespace fingerprint_test {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "byte_port.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
-#include "fingerprint_module.h"
-#include "state_store.h"
+#include "emulator/module/fingerprint_module.h"
+#include "emulator/core/state_store.h"
 
 namespace fingerprint_test {
 namespace {

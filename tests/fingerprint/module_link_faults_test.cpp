@@ -1,7 +1,7 @@
 // The link between the library and the software drive's module when frames go wrong.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
+#include "device/LinkTransport.h"
 #include "module_session.h"
 
 namespace fingerprint_test {

@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "byte_port.h"
 #include "direct_module_comm.h"
 #include "fake_clock.h"
-#include "fingerprint_module.h"
+#include "emulator/module/fingerprint_module.h"
 #include "pt_test_helpers.h"
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 
 namespace fingerprint_test {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "scripted_session.h"
 
 namespace fingerprint_test {

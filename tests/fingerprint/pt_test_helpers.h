@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "PTGuiCallback.h"
+#include "device/PTGuiCallback.h"
 
 namespace fingerprint_test {
 

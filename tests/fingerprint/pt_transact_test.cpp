@@ -1,9 +1,9 @@
 // PTTransact against a scripted module: final answers, parts, GUI callback requests and their replies.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
-#include "PTCommand.h"
-#include "PTWireBytes.h"
+#include "device/LinkTransport.h"
+#include "device/PTCommand.h"
+#include "device/PTWireBytes.h"
 #include "scripted_session.h"
 
 namespace fingerprint_test {

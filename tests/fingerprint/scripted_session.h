@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 #include "byte_port.h"
 #include "fake_clock.h"
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PTCommands.h"
-#include "PTLinkCallbacks.h"
-#include "PTSession.h"
+#include "device/PTCommands.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTSession.h"
 #include "platform/clock.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drive_test_client.h"
-#include "emulated_drive.h"
-#include "frame_io.h"
+#include "emulator/drive/emulated_drive.h"
+#include "wire/frame_io.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "frame_io.h"
-#include "user_client_wire.h"
+#include "wire/frame_io.h"
+#include "wire/user_client_wire.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 #include "loopback_host.h"
 #include "platform/data_disk_tools.h"
 #include "platform/partition_table.h"

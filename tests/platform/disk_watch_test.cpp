@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 #include "loopback_host.h"
 #include "platform/disk_watch.h"
 #include "platform/registry_directory_host.h"

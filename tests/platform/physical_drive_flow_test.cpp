@@ -3,15 +3,15 @@
 // drive presents its data disk and udev tells of it.
 #include <gtest/gtest.h>
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "device/cAZRODevice.h"
 #include "device/cSCSIDiskDevice.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
 #include "physical_fixture.h"
 #include "platform/disk_watch.h"

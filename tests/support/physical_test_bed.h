@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 
 namespace azro::testing {
 

@@ -1,7 +1,7 @@
 // Byte layouts of the user-client records and of the socket frames, worked out by hand.
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
-#include "frame_io.h"
+#include "wire/frame_io.h"
 
 #include <gtest/gtest.h>
 

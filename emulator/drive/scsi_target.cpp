@@ -1,4 +1,4 @@
-#include "scsi_target.h"
+#include "emulator/drive/scsi_target.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 
 #include <azro/drive_settings.h>
 
-#include "crc8_maxim.h"
-#include "disk_signatures.h"
-#include "sense_data.h"
+#include "emulator/core/crc8_maxim.h"
+#include "emulator/core/disk_signatures.h"
+#include "emulator/core/sense_data.h"
 
 namespace azro::emulator {
 namespace {
