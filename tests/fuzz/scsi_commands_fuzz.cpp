@@ -7,7 +7,6 @@
 
 #include "drive_test_client.h"
 #include "emulator/drive/emulated_drive.h"
-#include "wire/frame_io.h"
 
 namespace {
 
