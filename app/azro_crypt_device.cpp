@@ -148,11 +148,11 @@ bool AZROcryptDevice::loadFingerList()
 
     // The answer lies in the connection's work buffer, which the deletes below reuse.
     std::vector<ListedFinger> listed;
-    const std::uint32_t count = PTFingerListCount(list);
+    const std::uint32_t count = azro::device::FingerListCount(list);
     const std::uint8_t *entry = list + 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         PTFingerListEntry read {};
-        entry = PTFingerListRead(entry, &read);
+        entry = azro::device::ReadFingerListEntry(entry, &read);
         listed.push_back({ read.slot, read.length == 0,
                            FingerRecord::fromStored({ read.data, read.length }) });
     }

@@ -26,7 +26,7 @@ void ConnectWorkerThread::run()
     const int result = device->connectWithPassPhrase(passPhrase);
     wipeText(passPhrase);
     if (result != AZROconnectOk) {
-        platform::CurrentClock().Sleep(connectFailurePauseMs);
+        azro::platform::CurrentClock().Sleep(connectFailurePauseMs);
         post(std::make_unique<AZROconnectFailedEvent>(result));
         return;
     }

@@ -105,7 +105,7 @@ void FormatWorkerThread::formatDisk()
 
 bool FormatWorkerThread::waitForDisk()
 {
-    platform::Clock &clock = platform::CurrentClock();
+    azro::platform::Clock &clock = azro::platform::CurrentClock();
     const std::uint32_t start = clock.Milliseconds();
     while (handleDiskAppear) {
         const std::uint32_t elapsed = clock.Milliseconds() - start;
@@ -157,7 +157,7 @@ DiskStepResult FormatWorkerThread::attempt(Step step)
         outcome = step();
         if (outcome.outcome != DiskStepResult::Failed)
             break;
-        platform::CurrentClock().Sleep(formatRetryPauseMs);
+        azro::platform::CurrentClock().Sleep(formatRetryPauseMs);
     }
     return outcome;
 }

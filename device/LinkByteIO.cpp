@@ -1,4 +1,4 @@
-#include "device/LinkCrc.h"
+#include "device/link_crc.h"
 #include "device/LinkTransport.h"
 
 namespace {
@@ -13,7 +13,7 @@ bool IsSpecial(std::uint8_t aByte)
 PTResult LinkPutByte(PTSession* aSessionPt, std::uint8_t aByte, std::uint16_t* aCrcPt)
 {
     PTLinkCallbacks* lPortPt = aSessionPt->callbacks;
-    *aCrcPt = LinkCrcAdd(*aCrcPt, aByte);
+    *aCrcPt = azro::device::Crc16Add(*aCrcPt, aByte);
     if (!IsSpecial(aByte)) return lPortPt->portPutChar(lPortPt, aByte);
     PTResult lResult = lPortPt->portPutChar(lPortPt, kLinkEscapeByte);
     if (lResult != kPTOk) return lResult;
@@ -31,7 +31,7 @@ PTResult LinkGetByte(PTSession* aSessionPt, std::uint8_t* aBytePt, std::uint16_t
         if (lResult != kPTOk) return lResult;
         if (lByte != kLinkEscapeByte) lByte = static_cast<std::uint8_t>(lByte - 1);
     }
-    *aCrcPt = LinkCrcAdd(*aCrcPt, lByte);
+    *aCrcPt = azro::device::Crc16Add(*aCrcPt, lByte);
     *aBytePt = lByte;
     return kPTOk;
 }

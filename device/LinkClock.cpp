@@ -2,9 +2,9 @@
 
 #include "platform/clock.h"
 
-std::uint32_t GetMilliseconds() { return platform::CurrentClock().Milliseconds(); }
+std::uint32_t GetMilliseconds() { return azro::platform::CurrentClock().Milliseconds(); }
 
 void SleepMilliseconds(std::uint32_t aMilliseconds)
 {
-    if (aMilliseconds != 0) platform::CurrentClock().Sleep(aMilliseconds);
+    if (aMilliseconds != 0) azro::platform::CurrentClock().Sleep(aMilliseconds);
 }

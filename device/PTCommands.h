@@ -54,6 +54,9 @@ struct PTFingerListEntry {
     std::uint32_t length;
     const std::uint8_t* data;
 };
-std::uint32_t PTFingerListCount(const std::uint8_t* aListPt);
+
+namespace azro::device {
+std::uint32_t FingerListCount(const std::uint8_t* aListPt);
 // Reads the entry at aEntryPt (the first one is at list + 4) and gives where the next starts.
-const std::uint8_t* PTFingerListRead(const std::uint8_t* aEntryPt, PTFingerListEntry* aEntryOutPt);
+const std::uint8_t* ReadFingerListEntry(const std::uint8_t* aEntryPt, PTFingerListEntry* aEntryOutPt);
+}  // namespace azro::device

@@ -1,6 +1,7 @@
 #include "device/PTCommands.h"
 #include "device/PTMemory.h"
-#include "device/PTWireBytes.h"
+#include "device/le_fields.h"
+#include "device/command_exchange.h"
 
 namespace {
 
@@ -17,18 +18,18 @@ PTResult PTIdentify(PTSession* aSessionPt, std::uint32_t /*aReserved1*/, std::ui
     if (aSessionPt == nullptr || aSlotPt == nullptr) return kPTErrInvalidParameter;
     std::uint8_t* lBufferPt = aSessionPt->workBuffer;
     PTMemSet(lBufferPt, 0, 24);
-    PTPutU32(lBufferPt + 16, aTimeoutMs);
+    azro::device::PutLe32(lBufferPt + 16, aTimeoutMs);
     std::uint16_t lFlags = 0;
     if (aMatchDataPtPt != nullptr) {
         lFlags |= kWantMatchData;
         *aMatchDataPtPt = nullptr;
     }
     if (aExtraFlag != 0) lFlags |= kExtraFlag;
-    PTPutU16(lBufferPt + 20, lFlags);
+    azro::device::PutLe16(lBufferPt + 20, lFlags);
     std::uint32_t lReceived = 0;
-    const PTResult lResult = PTExchange(aSessionPt, kPTCmdIdentify, 22, 8, &lReceived);
+    const PTResult lResult = azro::device::ExchangeCommand(aSessionPt, kPTCmdIdentify, 22, 8, &lReceived);
     if (lResult != kPTOk) return lResult;
-    const std::int32_t lSlot = static_cast<std::int32_t>(PTGetU32(lBufferPt + 4));
+    const std::int32_t lSlot = static_cast<std::int32_t>(azro::device::GetLe32(lBufferPt + 4));
     const bool lWithMatch = aMatchDataPtPt != nullptr && lSlot != kPTNoSlot;
     if (lWithMatch && lReceived < 16) return kPTErrBadAnswer;
     *aSlotPt = lSlot;

@@ -22,6 +22,3 @@ enum : PTResult {
     kPTErrImagesDiffer = -1051,
     kPTErrCommunication = -1057,
 };
-
-// Translates a module status or a transport failure into a PTResult.
-PTResult PTMapError(std::int32_t aCode);

@@ -1,7 +1,9 @@
 #include "device/LinkTransport.h"
 #include "device/PTCommand.h"
 #include "device/PTMemory.h"
-#include "device/PTWireBytes.h"
+#include "device/le_fields.h"
+#include "device/module_error_map.h"
+#include "device/command_exchange.h"
 
 namespace {
 
@@ -44,14 +46,14 @@ PTResult PTTransact(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aL
     if (aSessionPt == nullptr || aLength < kPTHeaderSize) return kPTErrInvalidParameter;
     if (aLength >= kPTCommandLimit) return kPTErrRequestTooLarge;
     std::uint8_t* lBufferPt = aSessionPt->workBuffer;
-    PTPutU16(lBufferPt, 0);
-    PTPutU16(lBufferPt + 2, static_cast<std::uint16_t>(aCode & 0xFFF));
+    azro::device::PutLe16(lBufferPt, 0);
+    azro::device::PutLe16(lBufferPt + 2, static_cast<std::uint16_t>(aCode & 0xFFF));
 
     std::uint32_t lLength = 0;
     std::uint32_t lValue = 0;
     std::uint8_t lKind = 0;
     PTResult lResult = LinkTransaction(aSessionPt, aLength, aLength, kLinkKindRequest, &lLength, &lValue, &lKind);
-    if (lResult != kPTOk) return PTMapError(lResult);
+    if (lResult != kPTOk) return azro::device::MapModuleError(lResult);
     for (;;) {
         if (lKind == kLinkKindRequest) {
             if (lValue > lLength) return kPTErrBadAnswer;
@@ -68,8 +70,8 @@ PTResult PTTransact(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aL
     }
     if (aValuePt != nullptr) *aValuePt = lValue;
     if (aLengthPt != nullptr) *aLengthPt = lLength;
-    const std::int16_t lStatus = static_cast<std::int16_t>(PTGetU16(lBufferPt));
-    return lStatus == 0 ? kPTOk : PTMapError(lStatus);
+    const std::int16_t lStatus = static_cast<std::int16_t>(azro::device::GetLe16(lBufferPt));
+    return lStatus == 0 ? kPTOk : azro::device::MapModuleError(lStatus);
 }
 
 PTResult PTRequestNextPart(PTSession* aSessionPt, std::uint32_t* aPartLengthPt, std::uint8_t* aPartKindPt)
@@ -83,7 +85,7 @@ PTResult PTRequestNextPart(PTSession* aSessionPt, std::uint32_t* aPartLengthPt, 
     std::uint32_t lValue = 0;
     std::uint8_t lKind = 0;
     const PTResult lResult = LinkTransaction(aSessionPt, 0, 0, kLinkKindContinue, &lLength, &lValue, &lKind);
-    if (lResult != kPTOk) return PTMapError(lResult);
+    if (lResult != kPTOk) return azro::device::MapModuleError(lResult);
     if (lKind != kLinkKindMore && lKind != kLinkKindLast) return kPTErrBadAnswer;
     if (aPartLengthPt != nullptr) *aPartLengthPt = lLength;
     if (aPartKindPt != nullptr) *aPartKindPt = lKind;
@@ -97,13 +99,13 @@ PTResult PTAnswerGuiCallback(PTSession* aSessionPt, std::uint32_t aRequestLength
     std::uint8_t* lBufferPt = aSessionPt->workBuffer;
     // The request and the data length it announces must lie within what arrived.
     if (aRequestLength < kPTGuiData || aRequestLength > kPTBufferSize) return kPTErrBadAnswer;
-    const std::uint32_t lDataLength = PTGetU32(lBufferPt + kPTGuiLength);
+    const std::uint32_t lDataLength = azro::device::GetLe32(lBufferPt + kPTGuiLength);
     if (lDataLength > aRequestLength - kPTGuiData) return kPTErrBadAnswer;
 
     std::uint8_t lAnswer = 1;
     if (aSessionPt->guiCallback != nullptr) {
-        const std::uint32_t lFirstValue = PTGetU32(lBufferPt + kPTGuiFirstValue);
-        const std::uint32_t lStatus = PTGetU32(lBufferPt + kPTGuiStatus);
+        const std::uint32_t lFirstValue = azro::device::GetLe32(lBufferPt + kPTGuiFirstValue);
+        const std::uint32_t lStatus = azro::device::GetLe32(lBufferPt + kPTGuiStatus);
         const std::uint8_t lByte = lBufferPt[kPTGuiByte];
         PTMemMove(lBufferPt + kPTGuiByte, lBufferPt + kPTGuiData, lDataLength);
         const PTDataBlock* lDataPt = reinterpret_cast<const PTDataBlock*>(lBufferPt + kPTGuiLength);
@@ -111,14 +113,14 @@ PTResult PTAnswerGuiCallback(PTSession* aSessionPt, std::uint32_t aRequestLength
             lAnswer = 0;
         }
     }
-    PTPutU32(lBufferPt, static_cast<std::uint32_t>(kPTClassGuiReply) << 28);
+    azro::device::PutLe32(lBufferPt, static_cast<std::uint32_t>(kPTClassGuiReply) << 28);
     lBufferPt[4] = lAnswer;
     const PTResult lResult = LinkTransaction(aSessionPt, 5, 5, kLinkKindRequest, aAnswerLengthPt, aAnswerValuePt,
                                              aAnswerKindPt);
-    return lResult == kPTOk ? kPTOk : PTMapError(lResult);
+    return lResult == kPTOk ? kPTOk : azro::device::MapModuleError(lResult);
 }
 
-PTResult PTExchange(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t aMinimum,
+PTResult azro::device::ExchangeCommand(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t aMinimum,
                     std::uint32_t* aReceivedPt)
 {
     std::uint32_t lAnnounced = 0;

@@ -8,22 +8,22 @@
 #include <cstring>
 #include <limits>
 
-#include "device/KeyAgreement.h"
-#include "device/SecurePacketLayout.h"
+#include "device/key_agreement.h"
+#include "device/packet_layout.h"
 #include "sdk_assert.h"
 #include "wire/secure_messages.h"
 
-namespace layout = SecurePacketLayout;
+namespace layout = azro::device::packet_layout;
 
 namespace {
 
 constexpr std::size_t kNonceSize = 16;
-constexpr std::size_t kValueSize = KeyAgreement::kValueSize;
+constexpr std::size_t kValueSize = azro::device::key_agreement::kValueSize;
 // A new pass phrase travels in one message.
 constexpr std::size_t kMaxNewPassPhrase = layout::kMessageMaxSize - layout::kMessageHeaderSize;
 
 // Size in bytes of the key agreement's group, under the name the assertion below reports.
-int DH_size(const evp_pkey_st* keyPair) { return KeyAgreement::GroupSize(keyPair); }
+int DH_size(const evp_pkey_st* keyPair) { return azro::device::key_agreement::GroupSize(keyPair); }
 
 void StartMessage(std::uint8_t* message, azro::wire::SecureMessageType type, std::size_t length) {
   message[0] = 0;
@@ -87,7 +87,7 @@ void cAZROCrypto::SetDevice(cAZRODevice* device) { mDevicePt = device; }
 bool cAZROCrypto::SessionOpen() const { return mEncKeyPt != nullptr && mMacKeyPt != nullptr; }
 
 void cAZROCrypto::FreeKeyAgreement() {
-  KeyAgreement::FreeKeyPair(mlRSACtxtPt);
+  azro::device::key_agreement::FreeKeyPair(mlRSACtxtPt);
   mlRSACtxtPt = nullptr;
 }
 
@@ -118,7 +118,7 @@ bool cAZROCrypto::DeriveBaseKeys(const char* passPhrase, std::uint16_t length) {
 
 bool cAZROCrypto::InitKeyAgreement() {
   FreeKeyAgreement();
-  mlRSACtxtPt = KeyAgreement::GenerateKeyPair();
+  mlRSACtxtPt = azro::device::key_agreement::GenerateKeyPair();
   if (mlRSACtxtPt == nullptr || RAND_bytes(mHostNonce, sizeof mHostNonce) != 1) {
     FreeKeyAgreement();
     return false;
@@ -128,7 +128,7 @@ bool cAZROCrypto::InitKeyAgreement() {
 
 bool cAZROCrypto::ComputeSharedSecret(const std::uint8_t* devicePublicValue, std::uint8_t* secret) {
   SDK_ASSERT_AT(DH_size(mlRSACtxtPt) == 128, "device/cAZROCrypto", 412);
-  return KeyAgreement::SharedSecret(mlRSACtxtPt, devicePublicValue, secret);
+  return azro::device::key_agreement::SharedSecret(mlRSACtxtPt, devicePublicValue, secret);
 }
 
 bool cAZROCrypto::DeriveSessionKeys(const std::uint8_t* secret) {
@@ -141,7 +141,7 @@ bool cAZROCrypto::DeriveSessionKeys(const std::uint8_t* secret) {
 bool cAZROCrypto::SendPublicKey() {
   std::uint8_t message[layout::kMessageHeaderSize + kValueSize + kNonceSize];
   StartMessage(message, azro::wire::kMsgHostKey, sizeof message);
-  if (!KeyAgreement::PublicValue(mlRSACtxtPt, message + layout::kMessageHeaderSize)) {
+  if (!azro::device::key_agreement::PublicValue(mlRSACtxtPt, message + layout::kMessageHeaderSize)) {
     return false;
   }
   std::memcpy(message + layout::kMessageHeaderSize + kValueSize, mHostNonce, kNonceSize);

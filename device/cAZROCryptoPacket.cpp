@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "device/SecurePacketLayout.h"
+#include "device/packet_layout.h"
 #include "device/cAZRODevice.h"
 
-namespace layout = SecurePacketLayout;
+namespace layout = azro::device::packet_layout;
 
 namespace {
 

@@ -23,7 +23,7 @@ constexpr std::uint32_t kReadCycleLimit = 32;
 constexpr std::uint32_t kMessageHeader = 4;
 constexpr std::uint32_t kRequestHeader = 4;
 
-bool BlockComplete(std::uint16_t aCode) { return (aCode & kFMAnswerBlockComplete) == kFMAnswerBlockComplete; }
+bool BlockComplete(std::uint16_t aCode) { return (aCode & azro::device::kModuleAnswerBlockComplete) == azro::device::kModuleAnswerBlockComplete; }
 
 } // namespace
 
@@ -140,7 +140,7 @@ bool cFMAZROComm::ReadBlock()
             }
             if (BlockComplete(lCode)) break;
         }
-        if (!lLastOk || (lCode & kFMAnswerMorePending) == 0) return lLastOk;
+        if (!lLastOk || (lCode & azro::device::kModuleAnswerMorePending) == 0) return lLastOk;
     }
     // Still more pending: none of it is kept, and the read fails.
     mInCount = 0;
@@ -165,8 +165,8 @@ bool cFMAZROComm::Attach(cAZROCrypto* aCryptoPt)
             break;
         }
         lAnsweredBefore = true;
-        if (FMAnswerFailed(lSecond.sCode)) break;
-        if (!FMAnswerNotReady(lSecond.sCode)) return true;
+        if (azro::device::ModuleAnswerFailed(lSecond.sCode)) break;
+        if (!azro::device::ModuleAnswerNotReady(lSecond.sCode)) return true;
     }
     mCryptoPt = nullptr;
     return false;

@@ -6,7 +6,7 @@
 #include <poll.h>
 #include <thread>
 
-namespace platform {
+namespace azro::platform {
 namespace {
 
 class SystemClock final : public Clock {
@@ -42,4 +42,4 @@ Clock& CurrentClock() { return gInstalled ? *gInstalled : gSystemClock; }
 
 void InstallClock(Clock* clock) { gInstalled = clock; }
 
-}  // namespace platform
+}  // namespace azro::platform

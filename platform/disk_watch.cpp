@@ -67,7 +67,7 @@ std::unique_ptr<DiskWatch> DiskWatch::Start() {
 }
 
 std::vector<DiskEvent> DiskWatch::Wait(std::uint32_t milliseconds) {
-  if (!::platform::CurrentClock().WaitReadable(mSource->Descriptor(), milliseconds)) return {};
+  if (!azro::platform::CurrentClock().WaitReadable(mSource->Descriptor(), milliseconds)) return {};
   return mSource->Take();
 }
 

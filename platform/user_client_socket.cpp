@@ -96,7 +96,7 @@ SocketLink::~SocketLink() { ::close(mFd); }
 
 // One deadline for the whole call: sending it and every byte of its answer.
 bool SocketLink::Call(const wire::CallFrame& call, wire::AnswerFrame& answer) {
-  ::platform::Clock& clock = ::platform::CurrentClock();
+  azro::platform::Clock& clock = azro::platform::CurrentClock();
   const std::uint32_t start = clock.Milliseconds();
   const TimeLeft timeLeft = [&clock, start] {
     return std::int64_t{kCallTimeoutMs} - std::int64_t{clock.Milliseconds() - start};

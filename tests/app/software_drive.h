@@ -29,11 +29,11 @@
 
 // One clock for the library and the module, safe to use from any thread. A test may have it hold
 // the thread that sleeps past a given time until the test lets it go on.
-class TestClock final : public platform::Clock, public azro::emulator::ModuleClock
+class TestClock final : public azro::platform::Clock, public azro::emulator::ModuleClock
 {
 public:
-    TestClock() { platform::InstallClock(this); }
-    ~TestClock() override { platform::InstallClock(nullptr); }
+    TestClock() { azro::platform::InstallClock(this); }
+    ~TestClock() override { azro::platform::InstallClock(nullptr); }
     TestClock(const TestClock &) = delete;
     TestClock &operator=(const TestClock &) = delete;
 
@@ -41,7 +41,7 @@ public:
     // Looks once; when nothing is there the whole time passes at once.
     bool WaitReadable(int descriptor, std::uint32_t milliseconds) override
     {
-        if (platform::PollReadable(descriptor, 0))
+        if (azro::platform::PollReadable(descriptor, 0))
             return true;
         now += milliseconds;
         return false;

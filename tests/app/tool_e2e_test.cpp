@@ -34,15 +34,15 @@ void noPicture(QWidget &, const QString &) {}
 
 // The library's pauses pass at once, as the daemon's user swipes at once; a wait for the drive's
 // disk still waits for the event itself.
-class PausesPassAtOnce final : public platform::Clock
+class PausesPassAtOnce final : public azro::platform::Clock
 {
 public:
     PausesPassAtOnce()
     {
         elapsed.start();
-        platform::InstallClock(this);
+        azro::platform::InstallClock(this);
     }
-    ~PausesPassAtOnce() override { platform::InstallClock(nullptr); }
+    ~PausesPassAtOnce() override { azro::platform::InstallClock(nullptr); }
     PausesPassAtOnce(const PausesPassAtOnce &) = delete;
     PausesPassAtOnce &operator=(const PausesPassAtOnce &) = delete;
 

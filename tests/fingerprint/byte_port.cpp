@@ -3,7 +3,7 @@
 #include "device/PTResult.h"
 #include "platform/clock.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 BytePort::BytePort() {
   mTable.owner = this;
@@ -62,7 +62,7 @@ void ScriptedPort::Flushed(std::span<const std::uint8_t> block) {
   }
 }
 
-void ScriptedPort::Refill() { platform::CurrentClock().Sleep(100); }
+void ScriptedPort::Refill() { azro::platform::CurrentClock().Sleep(100); }
 
 Bytes DataFrame(std::uint8_t sequence, const Bytes& payload) { return azro::emulator::EncodeFrame(0, sequence, payload); }
 
@@ -84,4 +84,4 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

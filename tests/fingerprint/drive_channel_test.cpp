@@ -6,7 +6,7 @@
 
 #include "drive_module_fixture.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class DriveChannelTest : public DriveModuleTest {
@@ -166,7 +166,7 @@ TEST_F(DriveChannelTest, AttachFollowsTheModulesReadinessAnswers) {
       {{8, 0x106}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.readiness));
+    SCOPED_TRACE(::testing::PrintToString(c.readiness));
     // The first answer of a cycle is not looked at: "ready" there must not end the wait.
     std::deque<std::uint16_t> answers;
     for (std::uint16_t code : c.readiness) answers.insert(answers.end(), {0, code});
@@ -243,4 +243,4 @@ TEST_F(DriveWithoutSessionTest, AChannelWhoseSessionFailedRefusesToSend) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -5,7 +5,7 @@
 #include "drive_module_fixture.h"
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::Swipe;
@@ -30,7 +30,7 @@ class DriveCommandsTest : public DriveModuleTest {
   std::uint32_t ListCount() {
     std::uint8_t* list = nullptr;
     EXPECT_EQ(PTFingerList(session, &list), kPTOk);
-    return list != nullptr ? PTFingerListCount(list) : 0;
+    return list != nullptr ? azro::device::FingerListCount(list) : 0;
   }
 
   StatusRecorder recorder;
@@ -59,9 +59,9 @@ TEST_F(DriveCommandsTest, EnrolIdentifyStoreSetListDelete) {
   ASSERT_EQ(PTSetFingerData(session, slot, AsBlock(record)), 0);
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), 0);
-  ASSERT_EQ(PTFingerListCount(list), 1u);
+  ASSERT_EQ(azro::device::FingerListCount(list), 1u);
   PTFingerListEntry entry{};
-  PTFingerListRead(list + 4, &entry);
+  azro::device::ReadFingerListEntry(list + 4, &entry);
   EXPECT_EQ(entry.slot, slot);
   EXPECT_EQ(Bytes(entry.data, entry.data + entry.length), Bytes(96, 'r'));
 
@@ -122,15 +122,15 @@ TEST_F(DriveCommandsTest, MultiPartFingerList) {
   requests.clear();
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), 0);
-  ASSERT_EQ(PTFingerListCount(list), 3u);
+  ASSERT_EQ(azro::device::FingerListCount(list), 3u);
   const std::uint8_t* at = list + 4;
   for (std::uint32_t finger = 1; finger <= 3; ++finger) {
     PTFingerListEntry entry{};
-    at = PTFingerListRead(at, &entry);
+    at = azro::device::ReadFingerListEntry(at, &entry);
     EXPECT_EQ(Bytes(entry.data, entry.data + entry.length), Bytes(90, static_cast<std::uint8_t>(finger)));
   }
   EXPECT_GE(CountOf(0xAB), 5u);  // the command and a continue frame per further part
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/PTResult.h"
+#include "device/module_error_map.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(PTErrorMap, ListedCodes) {
       {-2302, -1058}, {-2223, -1055}, {-2220, -1054}, {-503, -1063},  {-502, -1038},  {-501, -1052},
       {-500, -1050},  {-27, -1064},   {-26, -1064},   {-25, -1064},   {-6, -1059},
   };
-  for (const MapCase& c : cases) EXPECT_EQ(PTMapError(c.from), c.to) << c.from;
+  for (const MapCase& c : cases) EXPECT_EQ(azro::device::MapModuleError(c.from), c.to) << c.from;
 }
 
 TEST(PTErrorMap, RangesAndTheirEdges) {
@@ -39,7 +40,7 @@ TEST(PTErrorMap, RangesAndTheirEdges) {
       // Positive codes.
       {5, -1001}, {1, -1001}, {32767, -1001},
   };
-  for (const MapCase& c : cases) EXPECT_EQ(PTMapError(c.from), c.to) << c.from;
+  for (const MapCase& c : cases) EXPECT_EQ(azro::device::MapModuleError(c.from), c.to) << c.from;
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "device/LinkCrc.h"
+#include "device/link_crc.h"
 #include "device/LinkTransport.h"
 #include "device/PTMemory.h"
 #include "emulator/module/module_frame_codec.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::EncodeFrame;
@@ -18,7 +18,7 @@ using azro::emulator::FrameDecoder;
 
 std::uint16_t LibraryCrc(const Bytes& bytes) {
   std::uint16_t crc = 0;
-  for (std::uint8_t byte : bytes) crc = LinkCrcAdd(crc, byte);
+  for (std::uint8_t byte : bytes) crc = azro::device::Crc16Add(crc, byte);
   return crc;
 }
 
@@ -156,7 +156,7 @@ class BabblingPort final : public BytePort {
  protected:
   void Flushed(std::span<const std::uint8_t>) override {}
   void Refill() override {
-    platform::CurrentClock().Sleep(100);
+    azro::platform::CurrentClock().Sleep(100);
     input.insert(input.end(), 384, 0x55);
   }
 };
@@ -200,4 +200,4 @@ TEST(FrameDecoder, ReadsKnownFramesAndFlagsDamage) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -5,7 +5,7 @@
 #include "device/PTMemory.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class LinkTransactionTest : public ScriptedSessionTest {
@@ -247,4 +247,4 @@ TEST_F(LinkTransactionTest, RepairsAreCountedOverOneTransactionQueriesIncluded) 
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -8,7 +8,7 @@
 #include "emulator/module/fingerprint_module.h"
 #include "emulator/core/state_store.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::FingerprintModule;
@@ -185,4 +185,4 @@ TEST_F(DriveFirmwareTest, UnpluggingPowerCyclesTheModule) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

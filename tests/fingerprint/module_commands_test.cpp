@@ -5,7 +5,7 @@
 
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::FingerprintModule;
@@ -272,4 +272,4 @@ TEST_F(ModuleCommandsTest, EnrolmentCanHandBackASlotAndATemplate) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

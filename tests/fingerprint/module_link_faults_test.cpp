@@ -4,7 +4,7 @@
 #include "device/LinkTransport.h"
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class ModuleLinkFaultsTest : public ModuleSessionTest {
@@ -115,4 +115,4 @@ TEST_F(ModuleLinkFaultsTest, MalformedAnswersFromTheModuleEndCleanly) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

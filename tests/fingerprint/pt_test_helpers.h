@@ -9,7 +9,7 @@
 
 #include "device/PTGuiCallback.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 // Records the status codes the module reports and answers each with the decision of `goOn`.
 struct StatusRecorder {
@@ -36,4 +36,4 @@ inline const PTDataBlock* AsBlock(const std::vector<std::uint32_t>& words) {
   return reinterpret_cast<const PTDataBlock*>(words.data());
 }
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -3,10 +3,10 @@
 
 #include "device/LinkTransport.h"
 #include "device/PTCommand.h"
-#include "device/PTWireBytes.h"
+#include "device/le_fields.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class PTTransactTest : public ScriptedSessionTest {
@@ -243,4 +243,4 @@ TEST(PTSetGuiCallback, NullSessionIsRefused) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

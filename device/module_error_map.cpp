@@ -1,4 +1,4 @@
-#include "device/PTResult.h"
+#include "device/module_error_map.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool InRange(std::int32_t aCode, std::int32_t aLow, std::int32_t aHigh)
 
 } // namespace
 
-PTResult PTMapError(std::int32_t aCode)
+PTResult azro::device::MapModuleError(std::int32_t aCode)
 {
     // The library's own codes and the module's pass-through codes.
     if (InRange(aCode, -1999, -1000)) return aCode;

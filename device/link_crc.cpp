@@ -1,6 +1,6 @@
-#include "device/LinkCrc.h"
+#include "device/link_crc.h"
 
-std::uint16_t LinkCrcAdd(std::uint16_t aCrc, std::uint8_t aByte)
+std::uint16_t azro::device::Crc16Add(std::uint16_t aCrc, std::uint8_t aByte)
 {
     std::uint16_t lCrc = static_cast<std::uint16_t>(aCrc ^ (aByte << 8));
     for (int lBit = 0; lBit < 8; ++lBit) {

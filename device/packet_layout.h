@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace SecurePacketLayout {
+namespace azro::device::packet_layout {
 
 constexpr std::size_t kPacketSize = 512;
 constexpr std::uint8_t kSignature[8] = {0xAD, 0xDF, 0x57, 0xD9, 0xA1, 0xC4, 0xFF, 0x0A};
@@ -29,4 +29,4 @@ constexpr std::size_t kKeySize = 16;
 constexpr std::size_t kChainSize = 8;
 constexpr std::size_t kDigestSize = 20;
 
-}  // namespace SecurePacketLayout
+}  // namespace azro::device::packet_layout
