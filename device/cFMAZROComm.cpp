@@ -4,6 +4,8 @@
 
 #include "device/LinkClock.h"
 #include "device/cAZROCrypto.h"
+#include "device/le_fields.h"
+#include "device/packet_layout.h"
 #include "sdk_assert.h"
 #include "wire/secure_messages.h"
 
@@ -20,7 +22,6 @@ constexpr std::uint32_t kAttachCycleLimit = 50;
 // A module answers one frame per block; one that still reports more data pending after this many
 // blocks in a single read is faulty (every poll answered 0x106 without data would never end).
 constexpr std::uint32_t kReadCycleLimit = 32;
-constexpr std::uint32_t kMessageHeader = 4;
 constexpr std::uint32_t kRequestHeader = 4;
 
 bool BlockComplete(std::uint16_t aCode) { return (aCode & azro::device::kModuleAnswerBlockComplete) == azro::device::kModuleAnswerBlockComplete; }
@@ -46,16 +47,12 @@ bool cFMAZROComm::SendRequest(const fmReq* aFMReqPt)
     if (mCryptoPt == nullptr) return false;
     SDK_ASSERT_AT(aFMReqPt->sSize <= sizeof(((fmReq*)__null)->sData), "device/cFMAZROComm.cpp", __LINE__);
     std::uint8_t lMessage[azro::wire::kSecureMessageMaxSize] = {};
-    const std::uint32_t lLength = kMessageHeader + kRequestHeader + aFMReqPt->sSize;
-    lMessage[0] = 0;
-    lMessage[1] = azro::wire::kMsgFMRequest;
-    lMessage[2] = static_cast<std::uint8_t>(lLength >> 8);
-    lMessage[3] = static_cast<std::uint8_t>(lLength);
-    lMessage[4] = static_cast<std::uint8_t>(aFMReqPt->sCode);
-    lMessage[5] = static_cast<std::uint8_t>(aFMReqPt->sCode >> 8);
-    lMessage[6] = static_cast<std::uint8_t>(aFMReqPt->sSize);
-    lMessage[7] = static_cast<std::uint8_t>(aFMReqPt->sSize >> 8);
-    std::memcpy(lMessage + 8, aFMReqPt->sData, aFMReqPt->sSize);
+    const std::uint32_t lLength = azro::wire::kSecureMessageHeaderSize + kRequestHeader + aFMReqPt->sSize;
+    azro::device::packet_layout::WriteMessageHeader(lMessage, azro::wire::kMsgFMRequest, lLength);
+    std::uint8_t* lRequestPt = lMessage + azro::wire::kSecureMessageHeaderSize;
+    azro::device::PutLe16(lRequestPt, aFMReqPt->sCode);
+    azro::device::PutLe16(lRequestPt + 2, aFMReqPt->sSize);
+    std::memcpy(lRequestPt + kRequestHeader, aFMReqPt->sData, aFMReqPt->sSize);
     return mCryptoPt->SendMessage(lMessage);
 }
 
@@ -64,12 +61,13 @@ bool cFMAZROComm::ReceiveResponse(fmReq* aFMReqPt)
     if (mCryptoPt == nullptr) return false;
     std::uint8_t lMessage[azro::wire::kSecureMessageMaxSize];
     if (!mCryptoPt->ReceiveMessage(lMessage)) return false;
-    if (lMessage[0] != 0 || lMessage[1] != azro::wire::kMsgFMResponse) return false;
-    const std::uint16_t lSize = static_cast<std::uint16_t>(lMessage[6] | (lMessage[7] << 8));
+    if (!azro::device::packet_layout::IsMessage(lMessage, azro::wire::kMsgFMResponse)) return false;
+    const std::uint8_t* lAnswerPt = lMessage + azro::wire::kSecureMessageHeaderSize;
+    const std::uint16_t lSize = azro::device::GetLe16(lAnswerPt + 2);
     if (lSize > sizeof(aFMReqPt->sData)) return false;
-    aFMReqPt->sCode = static_cast<std::uint16_t>(lMessage[4] | (lMessage[5] << 8));
+    aFMReqPt->sCode = azro::device::GetLe16(lAnswerPt);
     aFMReqPt->sSize = lSize;
-    std::memcpy(aFMReqPt->sData, lMessage + 8, lSize);
+    std::memcpy(aFMReqPt->sData, lAnswerPt + kRequestHeader, lSize);
     return true;
 }
 

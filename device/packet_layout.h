@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/packet_size.h"
+#include "wire/secure_messages.h"
+
 namespace azro::device::packet_layout {
 
-constexpr std::size_t kPacketSize = 512;
 constexpr std::uint8_t kSignature[8] = {0xAD, 0xDF, 0x57, 0xD9, 0xA1, 0xC4, 0xFF, 0x0A};
 
 constexpr std::size_t kSignatureOffset = 0;
@@ -20,10 +22,25 @@ constexpr std::size_t kMessageOffset = 32;
 constexpr std::size_t kCipherOffset = kSealOffset;
 constexpr std::size_t kCipherLength = kPacketSize - kCipherOffset;
 
-constexpr std::size_t kMessageHeaderSize = 4;
-constexpr std::size_t kMessageLengthOffset = 2;  // big-endian, within the message
-constexpr std::size_t kMessageMaxSize = 396;
-constexpr std::size_t kMinTotalLength = kMessageOffset + kMessageHeaderSize;
+// A message: a header of wire::kSecureMessageHeaderSize bytes (0, its type, its length with the header
+// big-endian), then its data; at most wire::kSecureMessageMaxSize bytes in all.
+constexpr std::size_t kMessageLengthOffset = 2;
+constexpr std::size_t kMinTotalLength = kMessageOffset + wire::kSecureMessageHeaderSize;
+
+inline void WriteMessageHeader(std::uint8_t* message, wire::SecureMessageType type, std::size_t length) {
+  message[0] = 0;
+  message[1] = type;
+  message[kMessageLengthOffset] = static_cast<std::uint8_t>(length >> 8);
+  message[kMessageLengthOffset + 1] = static_cast<std::uint8_t>(length);
+}
+
+inline bool IsMessage(const std::uint8_t* message, wire::SecureMessageType type) {
+  return message[0] == 0 && message[1] == type;
+}
+
+inline std::size_t MessageLength(const std::uint8_t* message) {
+  return static_cast<std::size_t>((message[kMessageLengthOffset] << 8) | message[kMessageLengthOffset + 1]);
+}
 
 constexpr std::size_t kKeySize = 16;
 constexpr std::size_t kChainSize = 8;
