@@ -10,6 +10,7 @@
 #include "app/style.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QLabel>
@@ -92,20 +93,11 @@ struct EnrolmentSetup
 
 } // namespace
 
-class EnrolmentDialogTest : public QObject
+class EnrolmentDialogTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { platform->alerts.clear(); }
-    void cleanup() { cleanDeviceList(); }
-
     void builtAsDesigned();
     void eventScripts_data();
     void eventScripts();
@@ -114,9 +106,6 @@ private slots:
     void modulePaths_data();
     void modulePaths();
     void cancelStopsTheModule();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void EnrolmentDialogTest::builtAsDesigned()

@@ -5,6 +5,7 @@
 #include "app/forms/form_conventions.h"
 #include "app/forms/userslist.h"
 #include "app/style.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 #include "users_list_driver.h"
 
@@ -59,21 +60,14 @@ QString downButtons(const AZROCryptTool &tool)
 
 } // namespace
 
-class ManagementToolTest : public QObject
+class ManagementToolTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
     void init()
     {
-        platform->alerts.clear();
-        platform->answers.clear();
+        FormSessionFixture::init();
         drive = std::make_unique<SoftwareDrive>();
         QVERIFY(prepareInitialisedDrive());
         session = driveSession(adminPassPhrase);
@@ -81,7 +75,7 @@ private slots:
     }
     void cleanup()
     {
-        cleanDeviceList();
+        FormSessionFixture::cleanup();
         drive.reset();
     }
 
@@ -98,7 +92,6 @@ private:
         return runModal(tool, [&] { return tool.exec(session); }, driver);
     }
 
-    std::unique_ptr<ScriptedPlatform> platform;
     std::unique_ptr<SoftwareDrive> drive;
     AZROcryptDevice *session = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/device_list.h"
 #include "event_log.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QTest>
@@ -23,21 +24,11 @@ Bytes bytesOf(const FingerRecord &record)
 
 } // namespace
 
-class SessionTest : public QObject
+class SessionTest : public SessionFixture
 {
     Q_OBJECT
 
 private slots:
-    // No alert may wait for a person: a fatal path taken by mistake shows up as a recorded alert.
-    void initTestCase() { platform = std::make_unique<ScriptedPlatform>(); }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { QVERIFY(deviceList.isEmpty()); }
-    void cleanup()
-    {
-        cleanDeviceList();
-        QVERIFY(platform->alerts.isEmpty());
-    }
-
     void deviceListHoldsOnlyDrivesToConfigure();
     void noDriveGivesAnEmptyList();
     void sessionStatesGoOutAsTheirCodes();
@@ -62,9 +53,6 @@ private slots:
     void closeEndsTheSessionOnce();
     void cleanDeviceListStopsClosingAfterAFailedClose();
     void closeWhileALoginRunsStopsTheWorker();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void SessionTest::deviceListHoldsOnlyDrivesToConfigure()

@@ -11,6 +11,7 @@
 #include "dialog_driver.h"
 #include "finger_clicks.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QLineEdit>
@@ -26,30 +27,14 @@ constexpr int stillOpen = -2;
 
 } // namespace
 
-class UserEditionTest : public QObject
+class UserEditionTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init()
-    {
-        platform->alerts.clear();
-        platform->answers.clear();
-    }
-    void cleanup() { cleanDeviceList(); }
-
     void builtAsDesigned();
     void edits_data();
     void edits();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void UserEditionTest::builtAsDesigned()

@@ -9,6 +9,7 @@
 #include "dialog_driver.h"
 #include "finger_clicks.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QLabel>
@@ -60,24 +61,11 @@ void showPage(UserFingersPage &page)
 
 } // namespace
 
-class UserFingersPageTest : public QObject
+class UserFingersPageTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init()
-    {
-        platform->alerts.clear();
-        platform->answers.clear();
-    }
-    void cleanup() { cleanDeviceList(); }
-
     void builtAsDesigned();
     void clicks_data();
     void clicks();
@@ -85,9 +73,6 @@ private slots:
     void removal_data();
     void removal();
     void fullModuleCompletesWithOneFinger();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void UserFingersPageTest::builtAsDesigned()

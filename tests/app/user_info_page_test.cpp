@@ -5,6 +5,7 @@
 #include "app/forms/userinfopage.h"
 #include "app/style.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QButtonGroup>
@@ -43,20 +44,11 @@ struct NamesSetup
 
 } // namespace
 
-class UserInfoPageTest : public QObject
+class UserInfoPageTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { platform->alerts.clear(); }
-    void cleanup() { cleanDeviceList(); }
-
     void builtAsDesigned();
     void typing_data();
     void typing();
@@ -64,9 +56,6 @@ private slots:
     void shownAgainChecksTheNameAgain();
     void rights_data();
     void rights();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void UserInfoPageTest::builtAsDesigned()

@@ -6,6 +6,7 @@
 #include "app/forms/useredition.h"
 #include "app/style.h"
 #include "app/user_texts.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 #include "users_list_driver.h"
 
@@ -30,25 +31,11 @@ bool storeThreeUsers()
 
 } // namespace
 
-class UsersListTest : public QObject
+class UsersListTest : public FormSessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init()
-    {
-        platform->alerts.clear();
-        platform->answers.clear();
-        platform->onAlert = nullptr;
-    }
-    void cleanup() { cleanDeviceList(); }
-
     void builtAsDesigned();
     void rowsFollowTheRecords();
     void noUserIsIncomplete();
@@ -61,9 +48,6 @@ private slots:
     void doubleClickOnEmptySpaceOpensNothing();
     void removal_data();
     void removal();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void UsersListTest::builtAsDesigned()

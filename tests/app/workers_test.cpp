@@ -7,6 +7,7 @@
 #include "app/enrollment_worker.h"
 #include "event_log.h"
 #include "scripted_platform.h"
+#include "session_fixtures.h"
 #include "software_drive.h"
 
 #include <QTest>
@@ -27,20 +28,11 @@ void runToEnd(AZROcryptWorkerThread &worker)
 
 } // namespace
 
-class WorkersTest : public QObject
+class WorkersTest : public SessionFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform = std::make_unique<ScriptedPlatform>(); }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { QVERIFY(deviceList.isEmpty()); }
-    void cleanup()
-    {
-        cleanDeviceList();
-        QVERIFY(platform->alerts.isEmpty());
-    }
-
     void refusedPassPhraseIsReportedAfterAPause();
     void loginLoadsTheUsersBeforeItIsDone();
     void failureWhileLoadingUsersIsReportedByEvent();
@@ -52,9 +44,6 @@ private slots:
     void detachedWorkerAbortsTheEnrolment();
     void deletedWorkerIsNoLongerCalledBack();
     void startEnrollmentRefusesAFullModule();
-
-private:
-    std::unique_ptr<ScriptedPlatform> platform;
 };
 
 void WorkersTest::refusedPassPhraseIsReportedAfterAPause()

@@ -38,14 +38,8 @@ class DriveCommandsTest : public DriveModuleTest {
 
 TEST_F(DriveCommandsTest, LoginStepOnArea3) {
   std::uint16_t length = 0;
+  ASSERT_NO_FATAL_FAILURE(StampLoginWordOnArea3(session, length));
   std::uint8_t* data = nullptr;
-  ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
-  ASSERT_GE(length, 28);
-  data[24] = 0x03;
-  data[25] = 0x00;
-  data[26] = 0x01;
-  data[27] = 0x00;
-  ASSERT_EQ(PTWriteAppData(session, 3, length, data), 0);
   ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
   EXPECT_EQ(Bytes(data + 24, data + 28), (Bytes{0x03, 0x00, 0x01, 0x00}));
 }
