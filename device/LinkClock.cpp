@@ -4,7 +4,6 @@
 
 std::uint32_t GetMilliseconds() { return azro::platform::CurrentClock().Milliseconds(); }
 
-void SleepMilliseconds(std::uint32_t aMilliseconds)
-{
-    if (aMilliseconds != 0) azro::platform::CurrentClock().Sleep(aMilliseconds);
+void SleepMilliseconds(std::uint32_t aMilliseconds) {
+  if (aMilliseconds != 0) azro::platform::CurrentClock().Sleep(aMilliseconds);
 }

@@ -32,7 +32,6 @@ PTResult PTSetGuiCallback(PTSession* aSessionPt, std::uint32_t aReserved1, std::
 PTResult PTTransact(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t* aValuePt,
                     std::uint32_t* aLengthPt);
 
-
 // Fetches the next part of a multi-part answer into the work buffer.
 PTResult PTRequestNextPart(PTSession* aSessionPt, std::uint32_t* aPartLengthPt, std::uint8_t* aPartKindPt);
 

@@ -7,29 +7,29 @@
 #include "device/PTCommand.h"
 
 enum PTCommandCode : std::uint16_t {
-    kPTCmdEnroll = 0x202,
-    kPTCmdStoreFinger = 0x205,
-    kPTCmdDeleteFinger = 0x206,
-    kPTCmdIdentify = 0x20A,
-    kPTCmdSetFingerData = 0x20B,
-    kPTCmdFingerList = 0x20D,
-    kPTCmdWriteAppData = 0x40B,
-    kPTCmdReadAppData = 0x40C,
+  kPTCmdEnroll = 0x202,
+  kPTCmdStoreFinger = 0x205,
+  kPTCmdDeleteFinger = 0x206,
+  kPTCmdIdentify = 0x20A,
+  kPTCmdSetFingerData = 0x20B,
+  kPTCmdFingerList = 0x20D,
+  kPTCmdWriteAppData = 0x40B,
+  kPTCmdReadAppData = 0x40C,
 };
 
 enum PTTemplateKind : std::uint8_t {
-    kPTTemplateRecord = 3,
-    kPTTemplateReference = 128,
+  kPTTemplateRecord = 3,
+  kPTTemplateReference = 128,
 };
 
 struct PTTemplateRef {
-    std::uint8_t kind;
-    union {
-        // kPTTemplateRecord: a record whose first u32 is its size in bytes, that u32 included.
-        const std::uint8_t* record;
-        // kPTTemplateReference: four bytes held inline.
-        std::uint8_t reference[4];
-    };
+  std::uint8_t kind;
+  union {
+    // kPTTemplateRecord: a record whose first u32 is its size in bytes, that u32 included.
+    const std::uint8_t* record;
+    // kPTTemplateReference: four bytes held inline.
+    std::uint8_t reference[4];
+  };
 };
 
 // Identification answers this slot when no stored fingerprint matched.
@@ -50,9 +50,9 @@ PTResult PTFingerList(PTSession* aSessionPt, std::uint8_t** aListPtPt);
 
 // One entry of a finger list as PTFingerList returned it (checked to lie within the answer).
 struct PTFingerListEntry {
-    std::uint32_t slot;
-    std::uint32_t length;
-    const std::uint8_t* data;
+  std::uint32_t slot;
+  std::uint32_t length;
+  const std::uint8_t* data;
 };
 
 namespace azro::device {

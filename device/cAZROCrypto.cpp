@@ -138,7 +138,8 @@ bool cAZROCrypto::ReceivePublicKey() {
   std::uint8_t secret[kValueSize];
   // The payload is read at fixed places whatever the message's own length says.
   const bool ok = ReceiveMessage(message) && layout::IsMessage(message, azro::wire::kMsgDeviceKey) &&
-                  ComputeSharedSecret(message + azro::wire::kSecureMessageHeaderSize, secret) && DeriveSessionKeys(secret);
+                  ComputeSharedSecret(message + azro::wire::kSecureMessageHeaderSize, secret) &&
+                  DeriveSessionKeys(secret);
   if (ok) {
     std::memcpy(mDeviceNonce, message + azro::wire::kSecureMessageHeaderSize + kValueSize, kNonceSize);
   }

@@ -88,7 +88,8 @@ bool cAZROCrypto::SealPacket(const std::uint8_t* message, const std::uint8_t* ma
                              std::uint8_t* chainValue, std::uint8_t* packet) {
   const std::size_t messageLength = layout::MessageLength(message);
   // A message that does not fit a packet, or lacks its own header, is never framed.
-  if (macKey == nullptr || messageLength < azro::wire::kSecureMessageHeaderSize || messageLength > azro::wire::kSecureMessageMaxSize) {
+  if (macKey == nullptr || messageLength < azro::wire::kSecureMessageHeaderSize ||
+      messageLength > azro::wire::kSecureMessageMaxSize) {
     return false;
   }
   const std::size_t total = layout::kMessageOffset + messageLength;

@@ -47,11 +47,8 @@ bool cAZRODevice::Enumerate(cObjectContainer* container) {
 
 DriveState cAZRODevice::GetState() const {
   switch (mDiskKind) {
-    case kDiskKindData:
-      return kDriveStateUnlocked;
-    case kDiskKindAuthentified:
-      return kDriveStateAuthentified;
-    default:
-      return kDriveStateLocked;
+    case kDiskKindData: return kDriveStateUnlocked;
+    case kDiskKindAuthentified: return kDriveStateAuthentified;
+    default: return kDriveStateLocked;
   }
 }

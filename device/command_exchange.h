@@ -11,10 +11,7 @@ namespace azro::device {
 constexpr std::uint32_t kLargestRequest = kPTCommandLimit - 1;
 
 // True when a request of aFixed bytes plus aData bytes of caller data fits.
-constexpr bool RequestFits(std::uint32_t aFixed, std::uint32_t aData)
-{
-    return aData <= kLargestRequest - aFixed;
-}
+constexpr bool RequestFits(std::uint32_t aFixed, std::uint32_t aData) { return aData <= kLargestRequest - aFixed; }
 
 // PTTransact for the commands: the answer must hold all it announced and at least aMinimum bytes, else
 // kPTErrBadAnswer. aReceivedPt (may be null) gets the length that arrived.

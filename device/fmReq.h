@@ -4,16 +4,16 @@
 #include <cstdint>
 
 struct fmReq {
-    std::uint16_t sCode;
-    std::uint16_t sSize;
-    std::uint8_t sData[384];
+  std::uint16_t sCode;
+  std::uint16_t sSize;
+  std::uint8_t sData[384];
 };
 
 enum fmReqCode : std::uint16_t {
-    kFMReqWriteLast = 0xAB,
-    kFMReqWriteMore = 0x1AB,
-    kFMReqPoll = 0xAD,
-    kFMReqSessionState = 0xAF,
+  kFMReqWriteLast = 0xAB,
+  kFMReqWriteMore = 0x1AB,
+  kFMReqPoll = 0xAD,
+  kFMReqSessionState = 0xAF,
 };
 
 namespace azro::device {

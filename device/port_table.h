@@ -24,21 +24,20 @@ std::int32_t GetLine(cFMComm& aComm, std::uint32_t* aLineStatePt);
 std::int32_t SetLine(cFMComm& aComm, std::uint32_t aLineState);
 
 template <cFMComm& (*Resolve)(PTLinkCallbacks*)>
-void Fill(PTLinkCallbacks& aTable, void* aOwnerPt)
-{
-    aTable.portTrace = [](PTLinkCallbacks* aT, const char* aText) { return Trace(Resolve(aT), aText); };
-    aTable.portOpen = [](PTLinkCallbacks* aT) { return Open(Resolve(aT)); };
-    aTable.portClose = [](PTLinkCallbacks* aT) { return Close(Resolve(aT)); };
-    aTable.portSpareA = [](PTLinkCallbacks* aT) { return SpareA(Resolve(aT)); };
-    aTable.portSpareB = [](PTLinkCallbacks* aT) { return SpareB(Resolve(aT)); };
-    aTable.portSpareC = [](PTLinkCallbacks* aT, std::uintptr_t aWord) { return SpareC(Resolve(aT), aWord); };
-    aTable.portPurge = [](PTLinkCallbacks* aT) { return Purge(Resolve(aT)); };
-    aTable.portGetChar = [](PTLinkCallbacks* aT, std::uint8_t* aByte) { return GetChar(Resolve(aT), aByte); };
-    aTable.portPutChar = [](PTLinkCallbacks* aT, std::uint8_t aByte) { return PutChar(Resolve(aT), aByte); };
-    aTable.portFlush = [](PTLinkCallbacks* aT) { return Flush(Resolve(aT)); };
-    aTable.portGetLine = [](PTLinkCallbacks* aT, std::uint32_t* aLine) { return GetLine(Resolve(aT), aLine); };
-    aTable.portSetLine = [](PTLinkCallbacks* aT, std::uint32_t aLine) { return SetLine(Resolve(aT), aLine); };
-    aTable.owner = aOwnerPt;
+void Fill(PTLinkCallbacks& aTable, void* aOwnerPt) {
+  aTable.portTrace = [](PTLinkCallbacks* aT, const char* aText) { return Trace(Resolve(aT), aText); };
+  aTable.portOpen = [](PTLinkCallbacks* aT) { return Open(Resolve(aT)); };
+  aTable.portClose = [](PTLinkCallbacks* aT) { return Close(Resolve(aT)); };
+  aTable.portSpareA = [](PTLinkCallbacks* aT) { return SpareA(Resolve(aT)); };
+  aTable.portSpareB = [](PTLinkCallbacks* aT) { return SpareB(Resolve(aT)); };
+  aTable.portSpareC = [](PTLinkCallbacks* aT, std::uintptr_t aWord) { return SpareC(Resolve(aT), aWord); };
+  aTable.portPurge = [](PTLinkCallbacks* aT) { return Purge(Resolve(aT)); };
+  aTable.portGetChar = [](PTLinkCallbacks* aT, std::uint8_t* aByte) { return GetChar(Resolve(aT), aByte); };
+  aTable.portPutChar = [](PTLinkCallbacks* aT, std::uint8_t aByte) { return PutChar(Resolve(aT), aByte); };
+  aTable.portFlush = [](PTLinkCallbacks* aT) { return Flush(Resolve(aT)); };
+  aTable.portGetLine = [](PTLinkCallbacks* aT, std::uint32_t* aLine) { return GetLine(Resolve(aT), aLine); };
+  aTable.portSetLine = [](PTLinkCallbacks* aT, std::uint32_t aLine) { return SetLine(Resolve(aT), aLine); };
+  aTable.owner = aOwnerPt;
 }
 
 }  // namespace azro::device::port_table

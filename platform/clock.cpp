@@ -29,7 +29,8 @@ bool PollReadable(int descriptor, std::uint32_t milliseconds) {
   pollfd watched{descriptor, POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (ready > 0) return (watched.revents & (POLLIN | POLLHUP)) != 0;
     if (ready == 0 || errno != EINTR) return false;

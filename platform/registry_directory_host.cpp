@@ -92,8 +92,8 @@ std::unique_ptr<PublicationWatch> RegistryDirectoryHost::WatchPublications() {
   if (directory == nullptr) return nullptr;
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return nullptr;
-  constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
-                                     IN_MOVE_SELF | IN_ONLYDIR;
+  constexpr std::uint32_t kChanges =
+      IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   if (::inotify_add_watch(fd, directory, kChanges) < 0) {
     ::close(fd);
     return nullptr;

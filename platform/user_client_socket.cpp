@@ -79,8 +79,7 @@ bool ReceiveAnswer(int fd, wire::AnswerFrame& answer, std::size_t maxPayload, co
     if (Retry(n)) continue;
     if (n <= 0) return false;
     if (!headerRead && bytes.size() >= wire::kFrameHeaderSize) {
-      const wire::FrameHeader header =
-          wire::DecodeFrameHeader(std::span(bytes).first<wire::kFrameHeaderSize>());
+      const wire::FrameHeader header = wire::DecodeFrameHeader(std::span(bytes).first<wire::kFrameHeaderSize>());
       if (header.length > maxPayload) return false;
       answer.code = static_cast<std::int32_t>(header.head);
       frameSize = wire::kFrameHeaderSize + header.length;

@@ -32,8 +32,7 @@ void ScsiGeneric::ClearCommand() {
 
 bool ScsiGeneric::SendCommand() { return Execute(mCommand, mStatus); }
 
-void ScsiGeneric::PrepareCommand(std::uint32_t cdbLength, void* buffer, std::uint32_t bufferLength,
-                                 bool toDevice) {
+void ScsiGeneric::PrepareCommand(std::uint32_t cdbLength, void* buffer, std::uint32_t bufferLength, bool toDevice) {
   ClearCommand();
   mCommand.sKernelOption = kKernelOption;
   mCommand.sWriteBl = toDevice ? 1 : 0;

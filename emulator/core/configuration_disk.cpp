@@ -14,8 +14,7 @@ std::string SectorKey(std::uint32_t lba) { return kSectorKeyPrefix + std::to_str
 
 }  // namespace
 
-ConfigurationDisk::ConfigurationDisk(StateStore& state, PacketFirmware& firmware)
-    : mState(state), mFirmware(firmware) {
+ConfigurationDisk::ConfigurationDisk(StateStore& state, PacketFirmware& firmware) : mState(state), mFirmware(firmware) {
   mState.AllowFamily(kSectorKeyPrefix, kConfigurationDiskBlocks);
 }
 

@@ -67,8 +67,7 @@ int CreateImage(const std::string& path, std::uint32_t blocks) {
   Sector signature = SignatureSector(kDataDiskSignature);
   off_t size = static_cast<off_t>(blocks) * kSectorSize;
   if (::ftruncate(fd, size) != 0 ||
-      ::pwrite(fd, signature.data(), kSectorSize, kSignatureSector * kSectorSize) != kSectorSize ||
-      ::fsync(fd) != 0) {
+      ::pwrite(fd, signature.data(), kSectorSize, kSignatureSector * kSectorSize) != kSectorSize || ::fsync(fd) != 0) {
     int error = errno;
     ::close(fd);
     ::unlink(path.c_str());

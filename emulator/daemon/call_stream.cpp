@@ -28,9 +28,7 @@ Io AwaitReady(int fd, short events, const TimeLeft& timeLeft) {
   }
 }
 
-bool Interrupted(ssize_t result) {
-  return result < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
-}
+bool Interrupted(ssize_t result) { return result < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK); }
 
 // Appends exactly size bytes to out: a peer may send its next call right behind this one.
 Io ReadExactly(int fd, std::vector<std::uint8_t>& out, std::size_t size, const TimeLeft& timeLeft) {

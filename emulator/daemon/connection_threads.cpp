@@ -19,8 +19,7 @@ void ServeCalls(int fd, EmulatedDrive& drive, std::chrono::milliseconds idleTime
     // Each call, and then its answer, gets the idle time from the moment the drive starts waiting for it.
     const auto deadline = std::chrono::steady_clock::now() + idleTimeout;
     const TimeLeft timeLeft = [deadline] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-          .count();
+      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     };
     switch (ReadCall(fd, call, timeLeft)) {
       case CallReadStatus::PeerGone:

@@ -64,14 +64,9 @@ void Wipe(secure::ChannelKeys& keys) {
 
 void Damage(Packet& packet, PacketDamage damage) {
   switch (damage) {
-    case PacketDamage::None:
-      break;
-    case PacketDamage::Signature:
-      packet[7] ^= 0x01;
-      break;
-    case PacketDamage::Checksum:
-      packet[10] ^= 0x01;
-      break;
+    case PacketDamage::None: break;
+    case PacketDamage::Signature: packet[7] ^= 0x01; break;
+    case PacketDamage::Checksum: packet[10] ^= 0x01; break;
     case PacketDamage::Seal:
       // The first cipher block holds only seal bytes, so the chaining value is untouched.
       packet[secure::kSealOffset] ^= 0x01;
@@ -243,34 +238,25 @@ void SecureSessionFirmware::HandleSessionMessage(std::span<const std::uint8_t> m
   const auto type = message[1];
   const auto payload = message.subspan(kHeader);
   switch (mPhase) {
-    case Phase::Idle:
-      return;
+    case Phase::Idle: return;
     case Phase::KeysAgreed:
       if (type == kMsgNonces) ConfirmNonces(payload);
       return;
     case Phase::ChangePending:
       if (type == kMsgCommit && payload.empty()) CommitPassPhraseChange();
       return;
-    case Phase::Open:
-      break;
+    case Phase::Open: break;
   }
   switch (type) {
-    case kMsgNewPassPhrase:
-      BeginPassPhraseChange(payload);
-      return;
-    case kMsgSetMode:
-      SetMode(payload);
-      return;
+    case kMsgNewPassPhrase: BeginPassPhraseChange(payload); return;
+    case kMsgSetMode: SetMode(payload); return;
     case kMsgUnlock:
       if (!payload.empty()) return;
       ForgetSession();
       mServices.Unlock();
       return;
-    case kMsgFMRequest:
-      ForwardModuleRequest(payload);
-      return;
-    default:
-      return;
+    case kMsgFMRequest: ForwardModuleRequest(payload); return;
+    default: return;
   }
 }
 
@@ -300,11 +286,8 @@ void SecureSessionFirmware::BeginPassPhraseChange(std::span<const std::uint8_t> 
 
   auto echo = MakeMessage(kMsgPassPhraseEcho, passPhrase);
   switch (mFaults.echoFault) {
-    case EchoFault::None:
-      break;
-    case EchoFault::WrongByte:
-      echo[kHeader] ^= 0x01;
-      break;
+    case EchoFault::None: break;
+    case EchoFault::WrongByte: echo[kHeader] ^= 0x01; break;
     case EchoFault::OneByteLonger:
       echo.push_back(0);
       echo[3] = static_cast<std::uint8_t>(echo.size() & 0xFF);

@@ -18,8 +18,7 @@ void Stuff(std::vector<std::uint8_t>& out, std::uint8_t byte) {
       out.push_back(kEscape);
       out.push_back(kEscape);
       break;
-    default:
-      out.push_back(byte);
+    default: out.push_back(byte);
   }
 }
 

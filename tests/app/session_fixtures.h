@@ -14,44 +14,39 @@
 #include <memory>
 
 // Sessions and workers without forms: a test leaves no session behind and raises no alert.
-class SessionFixture : public QObject
-{
-    Q_OBJECT
+class SessionFixture : public QObject {
+  Q_OBJECT
 
-protected slots:
-    void initTestCase() { platform = std::make_unique<ScriptedPlatform>(); }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { QVERIFY(deviceList.isEmpty()); }
-    void cleanup()
-    {
-        cleanDeviceList();
-        QVERIFY(platform->alerts.isEmpty());
-    }
+ protected slots:
+  void initTestCase() { platform = std::make_unique<ScriptedPlatform>(); }
+  void cleanupTestCase() { platform.reset(); }
+  void init() { QVERIFY(deviceList.isEmpty()); }
+  void cleanup() {
+    cleanDeviceList();
+    QVERIFY(platform->alerts.isEmpty());
+  }
 
-protected:
-    std::unique_ptr<ScriptedPlatform> platform;
+ protected:
+  std::unique_ptr<ScriptedPlatform> platform;
 };
 
 // Forms over sessions, in the application's style: each test starts with no alerts, answers or alert hook.
-class FormSessionFixture : public QObject
-{
-    Q_OBJECT
+class FormSessionFixture : public QObject {
+  Q_OBJECT
 
-protected slots:
-    void initTestCase()
-    {
-        QApplication::setStyle(new qmacazrostyle);
-        platform = std::make_unique<ScriptedPlatform>();
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init()
-    {
-        platform->alerts.clear();
-        platform->answers.clear();
-        platform->onAlert = nullptr;
-    }
-    void cleanup() { cleanDeviceList(); }
+ protected slots:
+  void initTestCase() {
+    QApplication::setStyle(new qmacazrostyle);
+    platform = std::make_unique<ScriptedPlatform>();
+  }
+  void cleanupTestCase() { platform.reset(); }
+  void init() {
+    platform->alerts.clear();
+    platform->answers.clear();
+    platform->onAlert = nullptr;
+  }
+  void cleanup() { cleanDeviceList(); }
 
-protected:
-    std::unique_ptr<ScriptedPlatform> platform;
+ protected:
+  std::unique_ptr<ScriptedPlatform> platform;
 };

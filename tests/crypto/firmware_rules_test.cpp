@@ -93,7 +93,8 @@ TEST(FirmwareRules, DamagedPacketsAreNeverActedOn) {
     EXPECT_EQ(firmware.PacketToRead(), emulator::Packet{});
     firmware.Faults().damageNextRequest = damage;
     firmware.PacketWritten(host.Seal(MakeMessage(0x1F)));
-    EXPECT_EQ(services.state.Get(emulator::kModeStateKey), (std::vector<std::uint8_t>{0}));  // DES, as it left the factory
+    EXPECT_EQ(services.state.Get(emulator::kModeStateKey),
+              (std::vector<std::uint8_t>{0}));  // DES, as it left the factory
     EXPECT_EQ(services.unlocks, 0);
   }
 }

@@ -111,7 +111,8 @@ TEST(KeyAgreement, PeerValuesOutsideTheGroupAreRefused) {
   ASSERT_TRUE(host && drive);
   for (const auto& c : cases) {
     Value secret{};
-    EXPECT_EQ(azro::device::key_agreement::SharedSecret(host.get(), c.peer.data(), secret.data()), c.accepted) << c.name;
+    EXPECT_EQ(azro::device::key_agreement::SharedSecret(host.get(), c.peer.data(), secret.data()), c.accepted)
+        << c.name;
     EXPECT_EQ(drive->SharedSecret(c.peer).has_value(), c.accepted) << c.name;
   }
 }

@@ -149,8 +149,8 @@ TEST_F(FingerprintEndToEndTest, ScriptedSensorStatusesReachTheStatusCallback) {
   PlugInAndAttach("new-finger", {"--swipe-statuses", "28,33,2,33,32,0"});
   std::uint32_t slot = 0;
   ASSERT_EQ(EnrollNewFinger(&slot), kPTOk);
-  const std::vector<std::uint32_t> expected = {12, 28, 33, 2, 33, 32, 0, 13, 28, 33, 2, 33, 32, 0,
-                                               14, 28, 33, 2, 33, 32, 0, 25};
+  const std::vector<std::uint32_t> expected = {12, 28, 33, 2,  33, 32, 0, 13, 28, 33, 2,
+                                               33, 32, 0,  14, 28, 33, 2, 33, 32, 0,  25};
   EXPECT_EQ(recorder.statuses, expected);
   EXPECT_EQ(List(), (std::vector<Listed>{{slot, {}}}));
 }

@@ -63,7 +63,8 @@ bool ReadAnswer(int fd, wire::AnswerFrame& answer, std::size_t maxPayload) {
   if (decoded.length > maxPayload) return false;
   answer.code = static_cast<std::int32_t>(decoded.head);
   answer.payload.resize(decoded.length);
-  return decoded.length == 0 || ::recv(fd, answer.payload.data(), decoded.length, MSG_WAITALL) == ssize_t(decoded.length);
+  return decoded.length == 0 ||
+         ::recv(fd, answer.payload.data(), decoded.length, MSG_WAITALL) == ssize_t(decoded.length);
 }
 
 wire::AnswerFrame CallOver(int fd, const wire::CallFrame& call) {
@@ -82,11 +83,18 @@ std::string ReadFile(const std::string& path) {
 TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
   TempDirectory dir;
   const std::string registry = dir.File("registry");
-  DaemonProcess daemon = StartDaemon(
-      {"--socket-dir", dir.File("sockets"), "--drive", "first", "--state", dir.File("first.state"), "--data-image",
-       dir.File("first.img"), "--data-blocks", "128", "--serial", "SN-0042", "--drive", "second", "--state",
-       dir.File("second.state"), "--data-image", dir.File("second.img"), "--data-blocks", "64", "--guid", "-5"},
-      registry);
+  DaemonProcess daemon = StartDaemon({"--socket-dir",  dir.File("sockets"),
+                                      "--drive",       "first",
+                                      "--state",       dir.File("first.state"),
+                                      "--data-image",  dir.File("first.img"),
+                                      "--data-blocks", "128",
+                                      "--serial",      "SN-0042",
+                                      "--drive",       "second",
+                                      "--state",       dir.File("second.state"),
+                                      "--data-image",  dir.File("second.img"),
+                                      "--data-blocks", "64",
+                                      "--guid",        "-5"},
+                                     registry);
   ASSERT_EQ(daemon.FirstLine(), "ready\n");
 
   const std::string recordPath = registry + "/first.drive";

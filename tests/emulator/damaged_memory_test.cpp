@@ -39,8 +39,8 @@ class DamagedMemoryTest : public ::testing::Test {
     DriveOptions options = Options();
     options.prepareMemory = [](StateStore& state) {
       const std::string passPhrase = "an initialised drive";
-      ASSERT_TRUE(PresetPassPhrase(state, std::span(reinterpret_cast<const std::uint8_t*>(passPhrase.data()),
-                                                    passPhrase.size())));
+      ASSERT_TRUE(PresetPassPhrase(
+          state, std::span(reinterpret_cast<const std::uint8_t*>(passPhrase.data()), passPhrase.size())));
     };
     EmulatedDrive drive(options);
     return ReadFile(options.statePath);

@@ -27,9 +27,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The text followed by the end line that seals it: "end " and the SHA-256 of the text in hexadecimal.
 std::string Sealed(const std::string& text) {

@@ -64,13 +64,18 @@ void ScriptedPort::Flushed(std::span<const std::uint8_t> block) {
 
 void ScriptedPort::Refill() { azro::platform::CurrentClock().Sleep(100); }
 
-Bytes DataFrame(std::uint8_t sequence, const Bytes& payload) { return azro::emulator::EncodeFrame(0, sequence, payload); }
+Bytes DataFrame(std::uint8_t sequence, const Bytes& payload) {
+  return azro::emulator::EncodeFrame(0, sequence, payload);
+}
 
 Bytes AnswerPayload(std::int16_t status, const Bytes& fields, std::uint8_t messageClass) {
   const std::size_t length = 4 + fields.size();
-  Bytes payload{static_cast<std::uint8_t>(0x28 | ((length >> 16) & 3)), static_cast<std::uint8_t>(length & 0xFF),
+  Bytes payload{static_cast<std::uint8_t>(0x28 | ((length >> 16) & 3)),
+                static_cast<std::uint8_t>(length & 0xFF),
                 static_cast<std::uint8_t>((length >> 8) & 0xFF),
-                static_cast<std::uint8_t>(status & 0xFF), static_cast<std::uint8_t>((status >> 8) & 0xFF), 0,
+                static_cast<std::uint8_t>(status & 0xFF),
+                static_cast<std::uint8_t>((status >> 8) & 0xFF),
+                0,
                 static_cast<std::uint8_t>(messageClass << 4)};
   payload.insert(payload.end(), fields.begin(), fields.end());
   return payload;

@@ -25,8 +25,8 @@ DirectModuleComm::~DirectModuleComm() {
   mOutBufPt = nullptr;
 }
 
-std::vector<std::uint8_t> DirectModuleComm::Exchange(std::uint16_t code, const std::uint8_t* data,
-                                                     std::uint16_t size, std::uint16_t* answerCode) {
+std::vector<std::uint8_t> DirectModuleComm::Exchange(std::uint16_t code, const std::uint8_t* data, std::uint16_t size,
+                                                     std::uint16_t* answerCode) {
   std::vector<std::uint8_t> request{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8),
                                     static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
   request.insert(request.end(), data, data + size);

@@ -124,8 +124,8 @@ TEST_F(ModuleCommandsTest, ARetryCodeEndsAnAttemptAndTheStatusesAfterItAreTheNex
 TEST_F(ModuleCommandsTest, AnEnrolmentThatFailsLeavesNothingToStore) {
   struct Case {
     const char* what;
-    Swipe swipe;                 // every swipe of the second enrolment
-    std::uint32_t stopAt;        // the status at which the host stops the module; 99: never
+    Swipe swipe;           // every swipe of the second enrolment
+    std::uint32_t stopAt;  // the status at which the host stops the module; 99: never
     std::uint32_t timeoutMs;
     PTResult result;
   };

@@ -137,8 +137,8 @@ TEST_F(PTCommandsTest, StoreFingerTakesTheTemplateThatEnrollHandedBack) {
   recordRef.record = templ;
   std::uint32_t slot = 0;
   ASSERT_EQ(PTStoreFinger(session, &recordRef, &slot), 0);
-  EXPECT_EQ(Request(), (Bytes{0, 0, 0x05, 0x02, 1, 0, 0, 0, 0x03, 0, 0, 0,  //
-                              0x0A, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6}));
+  EXPECT_EQ(Request(), (Bytes{0,    0, 0x05, 0x02, 1,    0,    0,    0,    0x03, 0,   0, 0,  //
+                              0x0A, 0, 0,    0,    0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6}));
   EXPECT_EQ(slot, 9u);
 }
 
@@ -342,7 +342,8 @@ TEST_F(PTCommandsTest, SizeLimits) {
   };
   const LimitCase cases[] = {
       {"application data",
-       [&](std::uint32_t n) { return PTWriteAppData(session, 3, static_cast<std::uint16_t>(n), big.data()); }, 2027, 12},
+       [&](std::uint32_t n) { return PTWriteAppData(session, 3, static_cast<std::uint16_t>(n), big.data()); }, 2027,
+       12},
       {"finger data",
        [&](std::uint32_t n) {
          DataBlock block(Bytes(n, 1));

@@ -89,7 +89,7 @@ TEST_F(PTTransactTest, AnswerStatusesGoThroughTheErrorMap) {
 }
 
 TEST_F(PTTransactTest, TransportFailuresGoThroughTheErrorMap) {
-  EXPECT_EQ(Transact(4), kPTErrTimeout);  // nobody answers
+  EXPECT_EQ(Transact(4), kPTErrTimeout);        // nobody answers
   EXPECT_EQ(Transact(4), kPTErrCommunication);  // the link is dead now
 }
 

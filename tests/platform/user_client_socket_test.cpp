@@ -98,7 +98,8 @@ TEST(UserClientSocketCountTest, EachCallIsOneSendAndItsAnswerOneRead) {
   SocketLink link(fds[1]);
   std::vector<std::size_t> received;
   std::thread drive([&] {
-    const std::vector<Bytes> answers = {FrameHeaderBytes(0, 0), [] {
+    const std::vector<Bytes> answers = {FrameHeaderBytes(0, 0),
+                                        [] {
                                           Bytes b = FrameHeaderBytes(0, 40);
                                           b.resize(b.size() + 40, 0x33);
                                           return b;

@@ -47,8 +47,13 @@ class SocketPairTest : public ::testing::Test {
 
 // A frame header as the bytes stand on the socket.
 inline Bytes FrameHeaderBytes(std::uint32_t head, std::uint32_t length) {
-  return {static_cast<std::uint8_t>(head),   0, 0, 0, static_cast<std::uint8_t>(length),
-          static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length >> 16),
+  return {static_cast<std::uint8_t>(head),
+          0,
+          0,
+          0,
+          static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length >> 16),
           static_cast<std::uint8_t>(length >> 24)};
 }
 

@@ -22,12 +22,12 @@ KernelRequest VendorReadRequest() {
 
 const Bytes kVendorReadBytes = {
     0xD8, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // CDB
-    0x0A,                                                                                              // CDB length
-    0x01,                                                                                              // direction
-    0x02,                                                                                              // option
-    0x00,                                                                                              // 0
-    0x00, 0x00, 0x00, 0x00,                                                                            // address
-    0x00, 0x02, 0x00, 0x00,                                                                            // 512 LE
+    0x0A,                                                                                            // CDB length
+    0x01,                                                                                            // direction
+    0x02,                                                                                            // option
+    0x00,                                                                                            // 0
+    0x00, 0x00, 0x00, 0x00,                                                                          // address
+    0x00, 0x02, 0x00, 0x00,                                                                          // 512 LE
 };
 
 TEST(KernelRequestTest, KnownAnswer) {
@@ -59,9 +59,24 @@ TEST(KernelRequestTest, DecodeIgnoresTheAddressAndRefusesBadFields) {
 
   const std::vector<std::pair<const char*, Bytes>> refused = {
       {"27 bytes", Bytes(kVendorReadBytes.begin(), kVendorReadBytes.end() - 1)},
-      {"29 bytes", [] { Bytes b = kVendorReadBytes; b.push_back(0); return b; }()},
-      {"direction 3", [] { Bytes b = kVendorReadBytes; b[17] = 3; return b; }()},
-      {"CDB length 17", [] { Bytes b = kVendorReadBytes; b[16] = 17; return b; }()},
+      {"29 bytes",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b.push_back(0);
+         return b;
+       }()},
+      {"direction 3",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b[17] = 3;
+         return b;
+       }()},
+      {"CDB length 17",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b[16] = 17;
+         return b;
+       }()},
   };
   for (const auto& [name, bytes] : refused) EXPECT_FALSE(DecodeRequest(bytes)) << name;
 }
@@ -70,9 +85,9 @@ TEST(KernelReplyTest, KnownAnswer) {
   KernelReply reply;
   reply.status = 0x02;
   reply.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00, 0, 0, 0, 0};
-  const Bytes expected = {0x02, 0, 0, 0,                                                      // status, 3 unused
+  const Bytes expected = {0x02, 0, 0,    0,                                                     // status, 3 unused
                           0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00, 0, 0, 0, 0,  // sense
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                          // 14 unused
+                          0,    0, 0,    0, 0, 0, 0, 0,    0, 0, 0, 0, 0,    0};                // 14 unused
   auto encoded = EncodeReply(reply);
   EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), expected);
   auto decoded = DecodeReply(expected);
