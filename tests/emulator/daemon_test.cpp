@@ -24,7 +24,9 @@ namespace {
 
 using namespace testing;
 using azro::testing::DaemonProcess;
+using azro::testing::ReadFile;
 using azro::testing::TempDirectory;
+using azro::testing::WriteFile;
 
 // Runs the daemon with the given registry directory in its environment.
 DaemonProcess StartDaemon(const std::vector<std::string>& args, const std::string& registry,
@@ -71,13 +73,6 @@ wire::AnswerFrame CallOver(int fd, const wire::CallFrame& call) {
   wire::AnswerFrame answer{-1, {}};
   if (!SendCall(fd, call) || !ReadAnswer(fd, answer, wire::MaxAnswerPayload(call))) answer.code = -1;
   return answer;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
@@ -253,7 +248,7 @@ TEST(DaemonTest, RefusesBadCommandLines) {
 TEST(DaemonTest, ADamagedStateFileStopsItWithStatus1AndIsLeftAsItWas) {
   TempDirectory dir;
   const std::string damaged = "azro-drive-state 2\nsecure.mode 01\n";  // cut before its end line
-  std::ofstream(dir.File("s"), std::ios::binary) << damaged;
+  WriteFile(dir.File("s"), damaged);
   DaemonProcess daemon = StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i")},
                                      dir.File("registry"), DaemonProcess::Errors::Discarded);
   EXPECT_EQ(daemon.FirstLine(), "");

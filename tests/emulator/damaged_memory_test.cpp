@@ -15,15 +15,8 @@ namespace azro::emulator {
 namespace {
 
 using namespace testing;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using azro::testing::ReadFile;
+using azro::testing::WriteFile;
 
 class DamagedMemoryTest : public ::testing::Test {
  protected:
