@@ -9,24 +9,23 @@
 
 class QAbstractButton;
 
-class AlertBox : public QMessageBox
-{
-    Q_OBJECT
+class AlertBox : public QMessageBox {
+  Q_OBJECT
 
-public:
-    explicit AlertBox(const AlertSpec &alert, QWidget *parent = nullptr);
+ public:
+  explicit AlertBox(const AlertSpec& alert, QWidget* parent = nullptr);
 
-    // The button at a position (1..3), or null when there is none.
-    QPushButton *buttonAt(int position) const;
+  // The button at a position (1..3), or null when there is none.
+  QPushButton* buttonAt(int position) const;
 
-    // The position (1..3) of the button that closed the box, or 0 while none did.
-    int pressedPosition() const;
+  // The position (1..3) of the button that closed the box, or 0 while none did.
+  int pressedPosition() const;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
-private:
-    std::array<QPushButton *, 3> buttons {};
-    bool hasCancelButton = false;
+ private:
+  std::array<QPushButton*, 3> buttons{};
+  bool hasCancelButton = false;
 };

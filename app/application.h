@@ -8,18 +8,17 @@
 // The application id under which the tool registers its one instance.
 inline constexpr char azroApplicationId[] = "VelmoAZROCryptdriveConfigurationApplication";
 
-class QMacAzroApplication : public QApplication
-{
-    Q_OBJECT
+class QMacAzroApplication : public QApplication {
+  Q_OBJECT
 
-public:
-    QMacAzroApplication(const QString &applicationId, int &argc, char **argv);
-    ~QMacAzroApplication() override;
+ public:
+  QMacAzroApplication(const QString& applicationId, int& argc, char** argv);
+  ~QMacAzroApplication() override;
 
-    // True when another instance with the same id runs; otherwise this instance is registered
-    // under the id from now until the process ends.
-    bool isRunning();
+  // True when another instance with the same id runs; otherwise this instance is registered
+  // under the id from now until the process ends.
+  bool isRunning();
 
-private:
-    SingleInstanceLock instanceLock;
+ private:
+  SingleInstanceLock instanceLock;
 };

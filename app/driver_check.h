@@ -7,11 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-struct DriverComponentPaths
-{
-    QString installed;     // the installed component's folder
-    QString package;       // the package in the tool's resources
-    QStringList installer; // runs the package's install script as an administrator (the script's path follows)
+struct DriverComponentPaths {
+  QString installed;      // the installed component's folder
+  QString package;        // the package in the tool's resources
+  QStringList installer;  // runs the package's install script as an administrator (the script's path follows)
 };
 
 // Where they are: the build's install folder, "Velmo Component.pkg" in the resources, pkexec.
@@ -21,11 +20,11 @@ void setDriverComponentPaths(std::optional<DriverComponentPaths> paths);
 
 // The version of the bundle-style folder: "CFBundleVersion" of its Contents/Info.plist (XML or
 // binary), else "CFBundleShortVersionString"; a null text when it has neither or cannot be read.
-QString readBundleVersion(const QString &bundlePath);
+QString readBundleVersion(const QString& bundlePath);
 
 // Orders two versions: negative, 0 or positive. Dot-separated parts compare in turn: two numbers
 // as numbers, anything else as text without regard to case; a missing part counts as 0.
-int compareVersions(const QString &left, const QString &right);
+int compareVersions(const QString& left, const QString& right);
 
 // True when the installed component's version orders before the package's. A package without a
 // version gives nothing to install (false); an installed component without one is outdated.

@@ -17,18 +17,17 @@ AZROtfmFailureCode enrollFailure(PTResult result);
 // Why the store failed, from its result (not 0).
 AZROtfmFailureCode storeFailure(PTResult result);
 
-class EnrollmentWorkerThread final : public AZROtfmWorkerThread
-{
-    Q_OBJECT
+class EnrollmentWorkerThread final : public AZROtfmWorkerThread {
+  Q_OBJECT
 
-public:
-    EnrollmentWorkerThread(QObject *receiver, PTSession *tfmSession);
+ public:
+  EnrollmentWorkerThread(QObject* receiver, PTSession* tfmSession);
 
-protected:
-    // Posts AZROeventEnrolled with the new slot, or AZROeventEnrollFailed with the reason.
-    void run() override;
+ protected:
+  // Posts AZROeventEnrolled with the new slot, or AZROeventEnrollFailed with the reason.
+  void run() override;
 
-private:
-    // The new slot, or the reason of the failure.
-    std::variant<unsigned, AZROtfmFailureCode> enroll();
+ private:
+  // The new slot, or the reason of the failure.
+  std::variant<unsigned, AZROtfmFailureCode> enroll();
 };

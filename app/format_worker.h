@@ -16,7 +16,7 @@ class cAZRODevice;
 
 namespace azro::platform::disks {
 class DiskWatch;
-} // namespace azro::platform::disks
+}  // namespace azro::platform::disks
 
 // How long the drive is given to present its data disk after unlocking.
 constexpr std::uint32_t diskAppearWaitMs = 30000;
@@ -24,49 +24,48 @@ constexpr std::uint32_t diskAppearWaitMs = 30000;
 constexpr int formatAttempts = 20;
 constexpr std::uint32_t formatRetryPauseMs = 5000;
 
-class FormatWorkerThread final : public AZROcryptWorkerThread
-{
-    Q_OBJECT
+class FormatWorkerThread final : public AZROcryptWorkerThread {
+  Q_OBJECT
 
-public:
-    // The pass phrase is the session's own, read once on the worker thread; modeCode is
-    // AZROmodeDES or AZROmodeTripleDES. The drive is not retained.
-    FormatWorkerThread(QObject *receiver, cAZRODevice *device, const QString *passPhrase, int modeCode);
-    ~FormatWorkerThread() override;
+ public:
+  // The pass phrase is the session's own, read once on the worker thread; modeCode is
+  // AZROmodeDES or AZROmodeTripleDES. The drive is not retained.
+  FormatWorkerThread(QObject* receiver, cAZRODevice* device, const QString* passPhrase, int modeCode);
+  ~FormatWorkerThread() override;
 
-protected:
-    // Posts AZROeventStep AZROstepSetup, AZROstepDiskWatch, AZROstepWaitDisk and AZROstepFormat as
-    // it gets there, then AZROeventDone (0) or AZROeventFormatFailed with the error text.
-    void run() override;
+ protected:
+  // Posts AZROeventStep AZROstepSetup, AZROstepDiskWatch, AZROstepWaitDisk and AZROstepFormat as
+  // it gets there, then AZROeventDone (0) or AZROeventFormatFailed with the error text.
+  void run() override;
 
-private:
-    bool setModeAndPassPhrase();
-    // From the unlock to the volume icon, once the disk watch runs.
-    void formatDisk();
-    // Until the drive's whole data disk appeared (true) or the time passed.
-    bool waitForDisk();
-    // Handles what the watch reports within that time.
-    void takeDiskEvents(std::uint32_t milliseconds);
-    void diskAppeared(const std::string &name, bool wholeDisk);
-    void diskEjected(const std::string &name);
-    // Up to formatAttempts calls of the step, pausing after each failed one; a refused step is not
-    // tried again. Its last outcome.
-    template <typename Step>
-    DiskStepResult attempt(Step step);
-    void fail(const QString &text);
-    // The partitioning or formatting failed for good: the reason, when one was given, follows the text.
-    void failToLaunch(const DiskStepResult &outcome);
-    DiskStepResult copyVolumeIcon(DiskTools &tools);
+ private:
+  bool setModeAndPassPhrase();
+  // From the unlock to the volume icon, once the disk watch runs.
+  void formatDisk();
+  // Until the drive's whole data disk appeared (true) or the time passed.
+  bool waitForDisk();
+  // Handles what the watch reports within that time.
+  void takeDiskEvents(std::uint32_t milliseconds);
+  void diskAppeared(const std::string& name, bool wholeDisk);
+  void diskEjected(const std::string& name);
+  // Up to formatAttempts calls of the step, pausing after each failed one; a refused step is not
+  // tried again. Its last outcome.
+  template <typename Step>
+  DiskStepResult attempt(Step step);
+  void fail(const QString& text);
+  // The partitioning or formatting failed for good: the reason, when one was given, follows the text.
+  void failToLaunch(const DiskStepResult& outcome);
+  DiskStepResult copyVolumeIcon(DiskTools& tools);
 
-    cAZRODevice *const device;
-    const QString *const passPhrase;
-    const int modeCode;
-    std::string driveSerial;
+  cAZRODevice* const device;
+  const QString* const passPhrase;
+  const int modeCode;
+  std::string driveSerial;
 
-    // One run's state, set anew when it starts.
-    std::unique_ptr<azro::platform::disks::DiskWatch> diskWatch;
-    bool handleDiskAppear = true; // the first appearance of the whole disk ends the wait
-    std::string bsdName;          // the drive's whole disk, from the latest lookup by serial
-    QString errorText;
-    bool formatOk = false;
+  // One run's state, set anew when it starts.
+  std::unique_ptr<azro::platform::disks::DiskWatch> diskWatch;
+  bool handleDiskAppear = true;  // the first appearance of the whole disk ends the wait
+  std::string bsdName;           // the drive's whole disk, from the latest lookup by serial
+  QString errorText;
+  bool formatOk = false;
 };

@@ -2,8 +2,7 @@
 #include "app/application.h"
 #include "app/start_up.h"
 
-int main(int argc, char **argv)
-{
-    QMacAzroApplication app(QString::fromLatin1(azroApplicationId), argc, argv);
-    return runTool(app);
+int main(int argc, char** argv) {
+  QMacAzroApplication app(QString::fromLatin1(azroApplicationId), argc, argv);
+  return runTool(app);
 }

@@ -6,4 +6,4 @@
 
 // The picture of that name, decoded once and then served from the pixmap cache; a null picture,
 // with the trace "pixmap not found: <name>", when there is none.
-QPixmap loadPixmap(const QString &name);
+QPixmap loadPixmap(const QString& name);

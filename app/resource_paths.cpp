@@ -6,22 +6,16 @@ namespace {
 
 QString chosenDirectory;
 
-} // namespace
+}  // namespace
 
-QString resourcesDirectory()
-{
-    if (!chosenDirectory.isEmpty())
-        return chosenDirectory;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/");
+QString resourcesDirectory() {
+  if (!chosenDirectory.isEmpty()) return chosenDirectory;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/");
 }
 
-void setResourcesDirectory(const QString &directory)
-{
-    chosenDirectory = directory.isEmpty() || directory.endsWith(QLatin1Char('/')) ? directory
-                                                                                   : directory + QLatin1Char('/');
+void setResourcesDirectory(const QString& directory) {
+  chosenDirectory =
+      directory.isEmpty() || directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
 }
 
-QString driveIconPath()
-{
-    return resourcesDirectory() + QStringLiteral("DriveIcon.icns");
-}
+QString driveIconPath() { return resourcesDirectory() + QStringLiteral("DriveIcon.icns"); }

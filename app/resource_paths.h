@@ -8,7 +8,7 @@
 QString resourcesDirectory();
 // Tests, whose programs live elsewhere in the build tree, name the folder; an empty text returns
 // to the one beside the program.
-void setResourcesDirectory(const QString &directory);
+void setResourcesDirectory(const QString& directory);
 
 // The icon given to a newly formatted drive's volume.
 QString driveIconPath();

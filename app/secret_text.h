@@ -6,5 +6,5 @@
 
 // Overwrites the characters this string holds and empties it. A buffer shared with another
 // string is not touched: the string takes its own copy first and wipes that.
-void wipeText(QString &text);
-void wipeText(QByteArray &text);
+void wipeText(QString& text);
+void wipeText(QByteArray& text);

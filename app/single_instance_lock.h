@@ -5,18 +5,17 @@
 #include <QLockFile>
 #include <QString>
 
-class SingleInstanceLock
-{
-public:
-    SingleInstanceLock(const QString &directory, const QString &applicationId);
+class SingleInstanceLock {
+ public:
+  SingleInstanceLock(const QString& directory, const QString& applicationId);
 
-    // Takes the lock for this process; false when another live instance holds it. When no lock
-    // can be made at all, the process runs unregistered.
-    bool acquire();
+  // Takes the lock for this process; false when another live instance holds it. When no lock
+  // can be made at all, the process runs unregistered.
+  bool acquire();
 
-    // The per-user runtime folder of the platform.
-    static QString userRuntimeDirectory();
+  // The per-user runtime folder of the platform.
+  static QString userRuntimeDirectory();
 
-private:
-    QLockFile lockFile;
+ private:
+  QLockFile lockFile;
 };

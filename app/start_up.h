@@ -8,4 +8,4 @@ class QMacAzroApplication;
 // Always 0: another instance, the component offered for installation, an alert saying why nothing
 // can be configured, the initialisation assistant, or the pass-phrase dialog and the management
 // tool. Every session is closed before it returns.
-int runTool(QMacAzroApplication &app);
+int runTool(QMacAzroApplication& app);

@@ -4,25 +4,23 @@
 
 #include <QProxyStyle>
 
-class qmacazrostyle : public QProxyStyle
-{
-    Q_OBJECT
+class qmacazrostyle : public QProxyStyle {
+  Q_OBJECT
 
-public:
-    // Over the given style (taken over), or over the platform's default style when null.
-    explicit qmacazrostyle(QStyle *base = nullptr);
-    ~qmacazrostyle() override;
+ public:
+  // Over the given style (taken over), or over the platform's default style when null.
+  explicit qmacazrostyle(QStyle* base = nullptr);
+  ~qmacazrostyle() override;
 
-    using QProxyStyle::polish;
-    void polish(QWidget *widget) override;
+  using QProxyStyle::polish;
+  void polish(QWidget* widget) override;
 
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget = nullptr) const override;
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget = nullptr) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget = nullptr) const override;
-    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
-                  const QWidget *widget = nullptr,
-                  QStyleHintReturn *returnData = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget = nullptr) const override;
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                QStyleHintReturn* returnData = nullptr) const override;
 };

@@ -4,13 +4,11 @@
 #include <QCoreApplication>
 
 // The sensor messages of the fingerprint module.
-class azrodevicetext
-{
-    Q_DECLARE_TR_FUNCTIONS(azrodevicetext)
+class azrodevicetext {
+  Q_DECLARE_TR_FUNCTIONS(azrodevicetext)
 };
 
 // The names of rights and fingers.
-class azrousertext
-{
-    Q_DECLARE_TR_FUNCTIONS(azrousertext)
+class azrousertext {
+  Q_DECLARE_TR_FUNCTIONS(azrousertext)
 };

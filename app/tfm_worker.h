@@ -7,21 +7,20 @@
 
 struct PTSession;
 
-class AZROtfmWorkerThread : public AZROcryptWorkerThread
-{
-    Q_OBJECT
+class AZROtfmWorkerThread : public AZROcryptWorkerThread {
+  Q_OBJECT
 
-public:
-    // Registers itself as the connection's GUI callback.
-    AZROtfmWorkerThread(QObject *receiver, PTSession *tfmSession);
-    // Withdraws the registration when it is still its own, so that a status report arriving
-    // later (during another command on the connection) never reaches a deleted worker. The
-    // session deletes a worker only once its thread has ended, and before the connection goes.
-    ~AZROtfmWorkerThread() override;
+ public:
+  // Registers itself as the connection's GUI callback.
+  AZROtfmWorkerThread(QObject* receiver, PTSession* tfmSession);
+  // Withdraws the registration when it is still its own, so that a status report arriving
+  // later (during another command on the connection) never reaches a deleted worker. The
+  // session deletes a worker only once its thread has ended, and before the connection goes.
+  ~AZROtfmWorkerThread() override;
 
-    // Posts the status; false (abort) when detached.
-    bool notifyStatus(unsigned long status) override;
+  // Posts the status; false (abort) when detached.
+  bool notifyStatus(unsigned long status) override;
 
-protected:
-    PTSession *const tfmSession;
+ protected:
+  PTSession* const tfmSession;
 };

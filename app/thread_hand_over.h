@@ -19,19 +19,17 @@
 namespace azro::handover {
 
 // Handing thread: what it did so far comes before what the taking thread does after acquire().
-inline void release([[maybe_unused]] const void *object)
-{
+inline void release([[maybe_unused]] const void* object) {
 #ifdef AZRO_THREAD_SANITIZER
-    __tsan_release(const_cast<void *>(object));
+  __tsan_release(const_cast<void*>(object));
 #endif
 }
 
 // Taking thread, once the toolkit has ordered the hand-over after the release.
-inline void acquire([[maybe_unused]] const void *object)
-{
+inline void acquire([[maybe_unused]] const void* object) {
 #ifdef AZRO_THREAD_SANITIZER
-    __tsan_acquire(const_cast<void *>(object));
+  __tsan_acquire(const_cast<void*>(object));
 #endif
 }
 
-} // namespace azro::handover
+}  // namespace azro::handover

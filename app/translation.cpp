@@ -8,15 +8,11 @@ namespace {
 
 const QString baseName = QStringLiteral("azrocryptdriveqt_");
 
-} // namespace
+}  // namespace
 
-QString translationDirectory()
-{
-    return resourcesDirectory();
-}
+QString translationDirectory() { return resourcesDirectory(); }
 
-bool loadTranslation(QTranslator &translator, const QString &localeName, const QString &directory)
-{
-    return translator.load(baseName + localeName, directory)
-            || translator.load(baseName + QStringLiteral("en"), directory);
+bool loadTranslation(QTranslator& translator, const QString& localeName, const QString& directory) {
+  return translator.load(baseName + localeName, directory) ||
+         translator.load(baseName + QStringLiteral("en"), directory);
 }

@@ -12,4 +12,4 @@ QString translationDirectory();
 
 // Loads the translation of the locale (the name shortened at "_" and "." until a file is found),
 // else the English one; false when neither loads, and the texts then stay untranslated.
-bool loadTranslation(QTranslator &translator, const QString &localeName, const QString &directory);
+bool loadTranslation(QTranslator& translator, const QString& localeName, const QString& directory);

@@ -24,161 +24,131 @@ constexpr qulonglong partitionOffset = 1024 * 1024;
 constexpr qulonglong restOfTheDisk = 0;
 const QString fat32Lba = QStringLiteral("0x0c");
 
-bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
-{
-    for (const char *prefix : prefixes)
-        if (name.startsWith(QLatin1String(prefix)))
-            return true;
-    return false;
+bool startsWithAny(const QString& name, std::initializer_list<const char*> prefixes) {
+  for (const char* prefix : prefixes)
+    if (name.startsWith(QLatin1String(prefix))) return true;
+  return false;
 }
 
-QStringList byteStrings(const QDBusArgument &argument)
-{
-    QStringList texts;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QByteArray bytes;
-        argument >> bytes;
-        // udisks2 ends each path with a NUL.
-        while (bytes.endsWith('\0'))
-            bytes.chop(1);
-        texts.append(QFile::decodeName(bytes));
-    }
-    argument.endArray();
-    return texts;
+QStringList byteStrings(const QDBusArgument& argument) {
+  QStringList texts;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    QByteArray bytes;
+    argument >> bytes;
+    // udisks2 ends each path with a NUL.
+    while (bytes.endsWith('\0')) bytes.chop(1);
+    texts.append(QFile::decodeName(bytes));
+  }
+  argument.endArray();
+  return texts;
 }
 
-} // namespace
+}  // namespace
 
-DiskStepResult UDisksDiskTools::failure(const QDBusMessage &reply) const
-{
-    const QString name = reply.errorName();
-    qDebug().noquote() << QStringLiteral("udisks2: %1: %2").arg(name, reply.errorMessage());
-    // Asking again will not help: the user was refused or dismissed the authentication, the service
-    // is not there, or the disk went away.
-    if (startsWithAny(name,
-                      { "org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.DBus.Error.AccessDenied" }))
-        return { DiskStepResult::Refused, reply.errorMessage() };
-    if (startsWithAny(name, { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoServer",
-                              "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.NameHasNoOwner" }))
-        return { DiskStepResult::Refused, tr("The system's disk service (udisks2) cannot be reached.") };
-    if (startsWithAny(name, { "org.freedesktop.DBus.Error.UnknownObject", "org.freedesktop.DBus.Error.UnknownMethod",
-                              "org.freedesktop.DBus.Error.UnknownInterface" }))
-        return { DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath) };
-    return { DiskStepResult::Failed, reply.errorMessage() };
+DiskStepResult UDisksDiskTools::failure(const QDBusMessage& reply) const {
+  const QString name = reply.errorName();
+  qDebug().noquote() << QStringLiteral("udisks2: %1: %2").arg(name, reply.errorMessage());
+  // Asking again will not help: the user was refused or dismissed the authentication, the service
+  // is not there, or the disk went away.
+  if (startsWithAny(name, {"org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.DBus.Error.AccessDenied"}))
+    return {DiskStepResult::Refused, reply.errorMessage()};
+  if (startsWithAny(name, {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoServer",
+                           "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.NameHasNoOwner"}))
+    return {DiskStepResult::Refused, tr("The system's disk service (udisks2) cannot be reached.")};
+  if (startsWithAny(name, {"org.freedesktop.DBus.Error.UnknownObject", "org.freedesktop.DBus.Error.UnknownMethod",
+                           "org.freedesktop.DBus.Error.UnknownInterface"}))
+    return {DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath)};
+  return {DiskStepResult::Failed, reply.errorMessage()};
 }
 
-UDisksDiskTools::Answer UDisksDiskTools::call(const QString &object, const QString &interface, const QString &method,
-                                              const QList<QVariant> &arguments, int timeoutMs) const
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(service, object, interface, method);
-    message.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return { {}, failure(reply) };
-    return { reply.arguments(), std::nullopt };
+UDisksDiskTools::Answer UDisksDiskTools::call(const QString& object, const QString& interface, const QString& method,
+                                              const QList<QVariant>& arguments, int timeoutMs) const {
+  QDBusMessage message = QDBusMessage::createMethodCall(service, object, interface, method);
+  message.setArguments(arguments);
+  const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return {{}, failure(reply)};
+  return {reply.arguments(), std::nullopt};
 }
 
-UDisksDiskTools::Answer UDisksDiskTools::property(const QString &object, const QString &interface,
-                                                  const QString &name) const
-{
-    Answer answer = call(object, propertiesInterface, QStringLiteral("Get"), { interface, name });
-    if (!answer.failure && !answer.values.isEmpty())
-        answer.values = { answer.values.first().value<QDBusVariant>().variant() };
-    return answer;
+UDisksDiskTools::Answer UDisksDiskTools::property(const QString& object, const QString& interface,
+                                                  const QString& name) const {
+  Answer answer = call(object, propertiesInterface, QStringLiteral("Get"), {interface, name});
+  if (!answer.failure && !answer.values.isEmpty())
+    answer.values = {answer.values.first().value<QDBusVariant>().variant()};
+  return answer;
 }
 
-UDisksDiskTools::Answer UDisksDiskTools::disk() const
-{
-    const QVariantMap device { { QStringLiteral("path"), devicePath } };
-    Answer answer = call(managerObject, managerInterface, QStringLiteral("ResolveDevice"), { device, QVariantMap() });
-    if (answer.failure)
-        return answer;
-    const auto objects = qdbus_cast<QList<QDBusObjectPath>>(answer.values.value(0));
-    if (objects.isEmpty())
-        return { {}, DiskStepResult { DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath) } };
-    return { { objects.first().path() }, std::nullopt };
+UDisksDiskTools::Answer UDisksDiskTools::disk() const {
+  const QVariantMap device{{QStringLiteral("path"), devicePath}};
+  Answer answer = call(managerObject, managerInterface, QStringLiteral("ResolveDevice"), {device, QVariantMap()});
+  if (answer.failure) return answer;
+  const auto objects = qdbus_cast<QList<QDBusObjectPath>>(answer.values.value(0));
+  if (objects.isEmpty())
+    return {{}, DiskStepResult{DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath)}};
+  return {{objects.first().path()}, std::nullopt};
 }
 
-UDisksDiskTools::Answer UDisksDiskTools::firstPartition() const
-{
-    const Answer whole = disk();
-    if (whole.failure)
-        return whole;
-    const Answer listed = property(whole.values.first().toString(), tableInterface, QStringLiteral("Partitions"));
-    if (listed.failure)
-        return listed;
-    const auto partitions = qdbus_cast<QList<QDBusObjectPath>>(listed.values.value(0));
-    for (const QDBusObjectPath &partition : partitions) {
-        const Answer number = property(partition.path(), partitionInterface, QStringLiteral("Number"));
-        if (number.failure)
-            return number;
-        if (number.values.value(0).toUInt() == 1)
-            return { { partition.path() }, std::nullopt };
-    }
-    // Partitioning has not happened, or did not last: another attempt may find it.
-    return { {}, DiskStepResult { DiskStepResult::Failed, tr("The disk %1 has no first partition.").arg(devicePath) } };
+UDisksDiskTools::Answer UDisksDiskTools::firstPartition() const {
+  const Answer whole = disk();
+  if (whole.failure) return whole;
+  const Answer listed = property(whole.values.first().toString(), tableInterface, QStringLiteral("Partitions"));
+  if (listed.failure) return listed;
+  const auto partitions = qdbus_cast<QList<QDBusObjectPath>>(listed.values.value(0));
+  for (const QDBusObjectPath& partition : partitions) {
+    const Answer number = property(partition.path(), partitionInterface, QStringLiteral("Number"));
+    if (number.failure) return number;
+    if (number.values.value(0).toUInt() == 1) return {{partition.path()}, std::nullopt};
+  }
+  // Partitioning has not happened, or did not last: another attempt may find it.
+  return {{}, DiskStepResult{DiskStepResult::Failed, tr("The disk %1 has no first partition.").arg(devicePath)}};
 }
 
-QStringList UDisksDiskTools::mountPoints(const QString &partition) const
-{
-    const Answer mounted = property(partition, filesystemInterface, QStringLiteral("MountPoints"));
-    if (mounted.failure || mounted.values.isEmpty())
-        return {};
-    return byteStrings(mounted.values.first().value<QDBusArgument>());
+QStringList UDisksDiskTools::mountPoints(const QString& partition) const {
+  const Answer mounted = property(partition, filesystemInterface, QStringLiteral("MountPoints"));
+  if (mounted.failure || mounted.values.isEmpty()) return {};
+  return byteStrings(mounted.values.first().value<QDBusArgument>());
 }
 
-DiskStepResult UDisksDiskTools::createPartition()
-{
-    const Answer whole = disk();
-    if (whole.failure)
-        return *whole.failure;
-    const QString object = whole.values.first().toString();
-    Answer done = call(object, blockInterface, QStringLiteral("Format"), { QStringLiteral("dos"), QVariantMap() },
-                       udisksActionTimeoutMs);
-    if (done.failure)
-        return *done.failure;
-    done = call(object, tableInterface, QStringLiteral("CreatePartition"),
-                { partitionOffset, restOfTheDisk, fat32Lba, QString(), QVariantMap() }, udisksActionTimeoutMs);
-    return done.failure ? *done.failure : DiskStepResult { DiskStepResult::Done, QString() };
+DiskStepResult UDisksDiskTools::createPartition() {
+  const Answer whole = disk();
+  if (whole.failure) return *whole.failure;
+  const QString object = whole.values.first().toString();
+  Answer done = call(object, blockInterface, QStringLiteral("Format"), {QStringLiteral("dos"), QVariantMap()},
+                     udisksActionTimeoutMs);
+  if (done.failure) return *done.failure;
+  done = call(object, tableInterface, QStringLiteral("CreatePartition"),
+              {partitionOffset, restOfTheDisk, fat32Lba, QString(), QVariantMap()}, udisksActionTimeoutMs);
+  return done.failure ? *done.failure : DiskStepResult{DiskStepResult::Done, QString()};
 }
 
-DiskStepResult UDisksDiskTools::formatPartition(const QString &label)
-{
-    const Answer partition = firstPartition();
-    if (partition.failure)
-        return *partition.failure;
-    const QVariantMap options { { QStringLiteral("label"), label } };
-    const Answer done = call(partition.values.first().toString(), blockInterface, QStringLiteral("Format"),
-                             { QStringLiteral("vfat"), options }, udisksActionTimeoutMs);
-    return done.failure ? *done.failure : DiskStepResult { DiskStepResult::Done, QString() };
+DiskStepResult UDisksDiskTools::formatPartition(const QString& label) {
+  const Answer partition = firstPartition();
+  if (partition.failure) return *partition.failure;
+  const QVariantMap options{{QStringLiteral("label"), label}};
+  const Answer done = call(partition.values.first().toString(), blockInterface, QStringLiteral("Format"),
+                           {QStringLiteral("vfat"), options}, udisksActionTimeoutMs);
+  return done.failure ? *done.failure : DiskStepResult{DiskStepResult::Done, QString()};
 }
 
-int UDisksDiskTools::mountVolume()
-{
-    const Answer partition = firstPartition();
-    if (partition.failure)
-        return -1;
-    const QString object = partition.values.first().toString();
-    const Answer mounted = call(object, filesystemInterface, QStringLiteral("Mount"), { QVariantMap() },
-                                udisksActionTimeoutMs);
-    // Mounted already (by the desktop, say) is mounted.
-    return !mounted.failure || !mountPoints(object).isEmpty() ? 0 : -1;
+int UDisksDiskTools::mountVolume() {
+  const Answer partition = firstPartition();
+  if (partition.failure) return -1;
+  const QString object = partition.values.first().toString();
+  const Answer mounted =
+      call(object, filesystemInterface, QStringLiteral("Mount"), {QVariantMap()}, udisksActionTimeoutMs);
+  // Mounted already (by the desktop, say) is mounted.
+  return !mounted.failure || !mountPoints(object).isEmpty() ? 0 : -1;
 }
 
-DiskStepResult UDisksDiskTools::copyToVolumeRoot(const QString &source, const QString &name)
-{
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return { DiskStepResult::Refused, QString() };
-    const Answer partition = firstPartition();
-    if (partition.failure)
-        return *partition.failure;
-    const QStringList mounted = mountPoints(partition.values.first().toString());
-    // udisks2 mounts at once or not at all: a volume not mounted now will not be by trying again.
-    if (mounted.isEmpty())
-        return { DiskStepResult::Refused, tr("The volume on %1 is not mounted.").arg(devicePath) };
-    const QString target = mounted.first() + QLatin1Char('/') + name;
-    if (QFile::exists(target) && !QFile::remove(target))
-        return { DiskStepResult::Failed, QString() };
-    return { QFile::copy(source, target) ? DiskStepResult::Done : DiskStepResult::Failed, QString() };
+DiskStepResult UDisksDiskTools::copyToVolumeRoot(const QString& source, const QString& name) {
+  if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {DiskStepResult::Refused, QString()};
+  const Answer partition = firstPartition();
+  if (partition.failure) return *partition.failure;
+  const QStringList mounted = mountPoints(partition.values.first().toString());
+  // udisks2 mounts at once or not at all: a volume not mounted now will not be by trying again.
+  if (mounted.isEmpty()) return {DiskStepResult::Refused, tr("The volume on %1 is not mounted.").arg(devicePath)};
+  const QString target = mounted.first() + QLatin1Char('/') + name;
+  if (QFile::exists(target) && !QFile::remove(target)) return {DiskStepResult::Failed, QString()};
+  return {QFile::copy(source, target) ? DiskStepResult::Done : DiskStepResult::Failed, QString()};
 }

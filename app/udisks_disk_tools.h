@@ -15,35 +15,33 @@
 // How long a call may take that may wait for the user to authenticate.
 constexpr int udisksActionTimeoutMs = 5 * 60 * 1000;
 
-class UDisksDiskTools final : public DiskTools
-{
-    Q_DECLARE_TR_FUNCTIONS(UDisksDiskTools)
+class UDisksDiskTools final : public DiskTools {
+  Q_DECLARE_TR_FUNCTIONS(UDisksDiskTools)
 
-public:
-    // The disk's device path, e.g. "/dev/sdb".
-    explicit UDisksDiskTools(QString devicePath) : devicePath(std::move(devicePath)) { }
+ public:
+  // The disk's device path, e.g. "/dev/sdb".
+  explicit UDisksDiskTools(QString devicePath) : devicePath(std::move(devicePath)) {}
 
-    DiskStepResult createPartition() override;
-    DiskStepResult formatPartition(const QString &label) override;
-    int mountVolume() override;
-    DiskStepResult copyToVolumeRoot(const QString &source, const QString &name) override;
+  DiskStepResult createPartition() override;
+  DiskStepResult formatPartition(const QString& label) override;
+  int mountVolume() override;
+  DiskStepResult copyToVolumeRoot(const QString& source, const QString& name) override;
 
-private:
-    // A call's answer, or the step's failure.
-    struct Answer
-    {
-        QList<QVariant> values;
-        std::optional<DiskStepResult> failure;
-    };
+ private:
+  // A call's answer, or the step's failure.
+  struct Answer {
+    QList<QVariant> values;
+    std::optional<DiskStepResult> failure;
+  };
 
-    Answer call(const QString &object, const QString &interface, const QString &method,
-                const QList<QVariant> &arguments, int timeoutMs = -1) const;
-    Answer property(const QString &object, const QString &interface, const QString &name) const;
-    // The disk's object; its first partition's (number 1).
-    Answer disk() const;
-    Answer firstPartition() const;
-    QStringList mountPoints(const QString &partition) const;
-    DiskStepResult failure(const QDBusMessage &reply) const;
+  Answer call(const QString& object, const QString& interface, const QString& method, const QList<QVariant>& arguments,
+              int timeoutMs = -1) const;
+  Answer property(const QString& object, const QString& interface, const QString& name) const;
+  // The disk's object; its first partition's (number 1).
+  Answer disk() const;
+  Answer firstPartition() const;
+  QStringList mountPoints(const QString& partition) const;
+  DiskStepResult failure(const QDBusMessage& reply) const;
 
-    const QString devicePath;
+  const QString devicePath;
 };

@@ -35,8 +35,15 @@ if(NOT AZRO_FACTORY_PASS_PHRASE MATCHES "^[A-Za-z][A-Za-z][A-Za-z][A-Za-z][A-Za-
 endif()
 set(AZRO_GEN_FACTORY_PASS_PHRASE "${AZRO_FACTORY_PASS_PHRASE}")
 
+# Two headers in folders of their own, so that a target sees only what it links: the built-in keys and
+# tables (the library and the drive), and the factory pass phrase (also the application, which probes and
+# resets a drive with it).
 set(_azro_gen_dir "${CMAKE_BINARY_DIR}/generated")
-configure_file("${CMAKE_SOURCE_DIR}/config/drive_settings.h.in" "${_azro_gen_dir}/azro/drive_settings.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/config/drive_settings.h.in" "${_azro_gen_dir}/drive/azro/drive_settings.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/config/factory_pass_phrase.h.in"
+  "${_azro_gen_dir}/factory/azro/factory_pass_phrase.h" @ONLY)
 
 add_library(azro_settings INTERFACE)
-target_include_directories(azro_settings INTERFACE "${_azro_gen_dir}")
+target_include_directories(azro_settings INTERFACE "${_azro_gen_dir}/drive")
+add_library(azro_factory_pass_phrase INTERFACE)
+target_include_directories(azro_factory_pass_phrase INTERFACE "${_azro_gen_dir}/factory")

@@ -1,10 +1,9 @@
-#include "LinkClock.h"
+#include "device/LinkClock.h"
 
 #include "platform/clock.h"
 
-std::uint32_t GetMilliseconds() { return platform::CurrentClock().Milliseconds(); }
+std::uint32_t GetMilliseconds() { return azro::platform::CurrentClock().Milliseconds(); }
 
-void SleepMilliseconds(std::uint32_t aMilliseconds)
-{
-    if (aMilliseconds != 0) platform::CurrentClock().Sleep(aMilliseconds);
+void SleepMilliseconds(std::uint32_t aMilliseconds) {
+  if (aMilliseconds != 0) azro::platform::CurrentClock().Sleep(aMilliseconds);
 }

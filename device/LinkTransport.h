@@ -3,22 +3,22 @@
 
 #include <cstdint>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 
 enum LinkFrameType : std::uint8_t {
-    kFrameData = 0,
-    kFrameResend = 2,
-    kFrameBusy = 8,
-    kFrameBusyAck = 9,
-    kFrameQuery = 11,
+  kFrameData = 0,
+  kFrameResend = 2,
+  kFrameBusy = 8,
+  kFrameBusyAck = 9,
+  kFrameQuery = 11,
 };
 
 enum LinkKind : std::uint8_t {
-    kLinkKindLast = 0x00,
-    kLinkKindMore = 0x04,
-    kLinkKindRequest = 0x08,
-    kLinkKindFirstPart = 0x0C,
-    kLinkKindContinue = 0x10,
+  kLinkKindLast = 0x00,
+  kLinkKindMore = 0x04,
+  kLinkKindRequest = 0x08,
+  kLinkKindFirstPart = 0x0C,
+  kLinkKindContinue = 0x10,
 };
 
 constexpr std::uint8_t kLinkStartByte = 0x02;

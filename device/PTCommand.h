@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 
 // Header: status in bits 0-15 (answers), command code in bits 16-27, class in bits 28-31.
 constexpr std::uint32_t kPTHeaderSize = 4;
@@ -31,11 +31,6 @@ PTResult PTSetGuiCallback(PTSession* aSessionPt, std::uint32_t aReserved1, std::
 // length what arrived.
 PTResult PTTransact(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t* aValuePt,
                     std::uint32_t* aLengthPt);
-
-// PTTransact for the commands: the answer must hold all it announced and at least aMinimum bytes, else
-// kPTErrBadAnswer. aReceivedPt (may be null) gets the length that arrived.
-PTResult PTExchange(PTSession* aSessionPt, std::uint16_t aCode, std::uint32_t aLength, std::uint32_t aMinimum,
-                    std::uint32_t* aReceivedPt = nullptr);
 
 // Fetches the next part of a multi-part answer into the work buffer.
 PTResult PTRequestNextPart(PTSession* aSessionPt, std::uint32_t* aPartLengthPt, std::uint8_t* aPartKindPt);

@@ -4,32 +4,32 @@
 
 #include <cstdint>
 
-#include "PTCommand.h"
+#include "device/PTCommand.h"
 
 enum PTCommandCode : std::uint16_t {
-    kPTCmdEnroll = 0x202,
-    kPTCmdStoreFinger = 0x205,
-    kPTCmdDeleteFinger = 0x206,
-    kPTCmdIdentify = 0x20A,
-    kPTCmdSetFingerData = 0x20B,
-    kPTCmdFingerList = 0x20D,
-    kPTCmdWriteAppData = 0x40B,
-    kPTCmdReadAppData = 0x40C,
+  kPTCmdEnroll = 0x202,
+  kPTCmdStoreFinger = 0x205,
+  kPTCmdDeleteFinger = 0x206,
+  kPTCmdIdentify = 0x20A,
+  kPTCmdSetFingerData = 0x20B,
+  kPTCmdFingerList = 0x20D,
+  kPTCmdWriteAppData = 0x40B,
+  kPTCmdReadAppData = 0x40C,
 };
 
 enum PTTemplateKind : std::uint8_t {
-    kPTTemplateRecord = 3,
-    kPTTemplateReference = 128,
+  kPTTemplateRecord = 3,
+  kPTTemplateReference = 128,
 };
 
 struct PTTemplateRef {
-    std::uint8_t kind;
-    union {
-        // kPTTemplateRecord: a record whose first u32 is its size in bytes, that u32 included.
-        const std::uint8_t* record;
-        // kPTTemplateReference: four bytes held inline.
-        std::uint8_t reference[4];
-    };
+  std::uint8_t kind;
+  union {
+    // kPTTemplateRecord: a record whose first u32 is its size in bytes, that u32 included.
+    const std::uint8_t* record;
+    // kPTTemplateReference: four bytes held inline.
+    std::uint8_t reference[4];
+  };
 };
 
 // Identification answers this slot when no stored fingerprint matched.
@@ -50,10 +50,13 @@ PTResult PTFingerList(PTSession* aSessionPt, std::uint8_t** aListPtPt);
 
 // One entry of a finger list as PTFingerList returned it (checked to lie within the answer).
 struct PTFingerListEntry {
-    std::uint32_t slot;
-    std::uint32_t length;
-    const std::uint8_t* data;
+  std::uint32_t slot;
+  std::uint32_t length;
+  const std::uint8_t* data;
 };
-std::uint32_t PTFingerListCount(const std::uint8_t* aListPt);
+
+namespace azro::device {
+std::uint32_t FingerListCount(const std::uint8_t* aListPt);
 // Reads the entry at aEntryPt (the first one is at list + 4) and gives where the next starts.
-const std::uint8_t* PTFingerListRead(const std::uint8_t* aEntryPt, PTFingerListEntry* aEntryOutPt);
+const std::uint8_t* ReadFingerListEntry(const std::uint8_t* aEntryPt, PTFingerListEntry* aEntryOutPt);
+}  // namespace azro::device

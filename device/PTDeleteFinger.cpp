@@ -1,12 +1,12 @@
-#include "PTCommands.h"
-#include "PTWireBytes.h"
+#include "device/PTCommands.h"
+#include "device/le_fields.h"
+#include "device/command_exchange.h"
 
-PTResult PTDeleteFinger(PTSession* aSessionPt, std::uint32_t aSlot)
-{
-    if (aSessionPt == nullptr) return kPTErrInvalidParameter;
-    std::uint8_t* lBufferPt = aSessionPt->workBuffer;
-    PTPutU32(lBufferPt, 0);
-    PTPutU32(lBufferPt + 4, aSlot);
-    PTPutU16(lBufferPt + 8, 0);
-    return PTExchange(aSessionPt, kPTCmdDeleteFinger, 10, 0);
+PTResult PTDeleteFinger(PTSession* aSessionPt, std::uint32_t aSlot) {
+  if (aSessionPt == nullptr) return kPTErrInvalidParameter;
+  std::uint8_t* lBufferPt = aSessionPt->workBuffer;
+  azro::device::PutLe32(lBufferPt, 0);
+  azro::device::PutLe32(lBufferPt + 4, aSlot);
+  azro::device::PutLe16(lBufferPt + 8, 0);
+  return azro::device::ExchangeCommand(aSessionPt, kPTCmdDeleteFinger, 10, 0);
 }

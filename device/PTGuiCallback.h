@@ -5,8 +5,8 @@
 
 // A byte count in host order, immediately followed by that many bytes.
 struct PTDataBlock {
-    std::uint32_t length;
-    std::uint8_t data[];
+  std::uint32_t length;
+  std::uint8_t data[];
 };
 
 // Called with the context, the request's first value, the answer byte (preset to 1: go on;

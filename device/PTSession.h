@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PTGuiCallback.h"
-#include "PTLinkCallbacks.h"
-#include "PTResult.h"
+#include "device/PTGuiCallback.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTResult.h"
 
 constexpr std::size_t kPTBufferSize = 2048;
 
@@ -17,25 +17,25 @@ using PTQueryHook = std::int32_t (*)(void* aContextPt, const std::uint8_t* aQuer
 using PTPollHook = std::int32_t (*)(void* aContextPt);
 
 struct PTSession {
-    PTLinkCallbacks* callbacks;
-    std::uint32_t isOpen;
-    std::uint8_t* workBuffer;
-    std::uint8_t* resendBuffer;
-    std::uint32_t resendLength;
-    PTGuiCallback guiCallback;
-    void* guiContext;
-    PTQueryHook queryHook;
-    void* queryContext;
-    PTPollHook pollHook;
-    void* pollContext;
-    std::uint32_t lineWaitTime;
-    std::uint32_t lineWaitCount;
-    std::uint32_t lineWaitResult;
-    std::uint8_t lastKind;
-    std::uint8_t sequence;
-    // Aligned so that the 32-bit fields of commands and answers can be read in place.
-    alignas(8) std::uint8_t workArea[kPTBufferSize];
-    alignas(8) std::uint8_t resendArea[kPTBufferSize];
+  PTLinkCallbacks* callbacks;
+  std::uint32_t isOpen;
+  std::uint8_t* workBuffer;
+  std::uint8_t* resendBuffer;
+  std::uint32_t resendLength;
+  PTGuiCallback guiCallback;
+  void* guiContext;
+  PTQueryHook queryHook;
+  void* queryContext;
+  PTPollHook pollHook;
+  void* pollContext;
+  std::uint32_t lineWaitTime;
+  std::uint32_t lineWaitCount;
+  std::uint32_t lineWaitResult;
+  std::uint8_t lastKind;
+  std::uint8_t sequence;
+  // Aligned so that the 32-bit fields of commands and answers can be read in place.
+  alignas(8) std::uint8_t workArea[kPTBufferSize];
+  alignas(8) std::uint8_t resendArea[kPTBufferSize];
 };
 
 // Makes a zero-filled, open session over the table; sends nothing.

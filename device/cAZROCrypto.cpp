@@ -8,37 +8,22 @@
 #include <cstring>
 #include <limits>
 
-#include "device/KeyAgreement.h"
-#include "device/SecurePacketLayout.h"
+#include "device/key_agreement.h"
+#include "device/packet_layout.h"
 #include "sdk_assert.h"
-#include "secure_messages.h"
+#include "wire/secure_messages.h"
 
-namespace layout = SecurePacketLayout;
+namespace layout = azro::device::packet_layout;
 
 namespace {
 
 constexpr std::size_t kNonceSize = 16;
-constexpr std::size_t kValueSize = KeyAgreement::kValueSize;
+constexpr std::size_t kValueSize = azro::device::key_agreement::kValueSize;
 // A new pass phrase travels in one message.
-constexpr std::size_t kMaxNewPassPhrase = layout::kMessageMaxSize - layout::kMessageHeaderSize;
+constexpr std::size_t kMaxNewPassPhrase = azro::wire::kSecureMessageMaxSize - azro::wire::kSecureMessageHeaderSize;
 
 // Size in bytes of the key agreement's group, under the name the assertion below reports.
-int DH_size(const evp_pkey_st* keyPair) { return KeyAgreement::GroupSize(keyPair); }
-
-void StartMessage(std::uint8_t* message, azro::wire::SecureMessageType type, std::size_t length) {
-  message[0] = 0;
-  message[1] = type;
-  message[2] = static_cast<std::uint8_t>(length >> 8);
-  message[3] = static_cast<std::uint8_t>(length);
-}
-
-bool IsMessage(const std::uint8_t* message, azro::wire::SecureMessageType type) {
-  return message[0] == 0 && message[1] == type;
-}
-
-std::size_t MessageLength(const std::uint8_t* message) {
-  return static_cast<std::size_t>((message[2] << 8) | message[3]);
-}
+int DH_size(const evp_pkey_st* keyPair) { return azro::device::key_agreement::GroupSize(keyPair); }
 
 void FreeKey(std::uint8_t*& key) {
   if (key != nullptr) {
@@ -87,7 +72,7 @@ void cAZROCrypto::SetDevice(cAZRODevice* device) { mDevicePt = device; }
 bool cAZROCrypto::SessionOpen() const { return mEncKeyPt != nullptr && mMacKeyPt != nullptr; }
 
 void cAZROCrypto::FreeKeyAgreement() {
-  KeyAgreement::FreeKeyPair(mlRSACtxtPt);
+  azro::device::key_agreement::FreeKeyPair(mlRSACtxtPt);
   mlRSACtxtPt = nullptr;
 }
 
@@ -118,7 +103,7 @@ bool cAZROCrypto::DeriveBaseKeys(const char* passPhrase, std::uint16_t length) {
 
 bool cAZROCrypto::InitKeyAgreement() {
   FreeKeyAgreement();
-  mlRSACtxtPt = KeyAgreement::GenerateKeyPair();
+  mlRSACtxtPt = azro::device::key_agreement::GenerateKeyPair();
   if (mlRSACtxtPt == nullptr || RAND_bytes(mHostNonce, sizeof mHostNonce) != 1) {
     FreeKeyAgreement();
     return false;
@@ -128,7 +113,7 @@ bool cAZROCrypto::InitKeyAgreement() {
 
 bool cAZROCrypto::ComputeSharedSecret(const std::uint8_t* devicePublicValue, std::uint8_t* secret) {
   SDK_ASSERT_AT(DH_size(mlRSACtxtPt) == 128, "device/cAZROCrypto", 412);
-  return KeyAgreement::SharedSecret(mlRSACtxtPt, devicePublicValue, secret);
+  return azro::device::key_agreement::SharedSecret(mlRSACtxtPt, devicePublicValue, secret);
 }
 
 bool cAZROCrypto::DeriveSessionKeys(const std::uint8_t* secret) {
@@ -139,23 +124,24 @@ bool cAZROCrypto::DeriveSessionKeys(const std::uint8_t* secret) {
 }
 
 bool cAZROCrypto::SendPublicKey() {
-  std::uint8_t message[layout::kMessageHeaderSize + kValueSize + kNonceSize];
-  StartMessage(message, azro::wire::kMsgHostKey, sizeof message);
-  if (!KeyAgreement::PublicValue(mlRSACtxtPt, message + layout::kMessageHeaderSize)) {
+  std::uint8_t message[azro::wire::kSecureMessageHeaderSize + kValueSize + kNonceSize];
+  layout::WriteMessageHeader(message, azro::wire::kMsgHostKey, sizeof message);
+  if (!azro::device::key_agreement::PublicValue(mlRSACtxtPt, message + azro::wire::kSecureMessageHeaderSize)) {
     return false;
   }
-  std::memcpy(message + layout::kMessageHeaderSize + kValueSize, mHostNonce, kNonceSize);
+  std::memcpy(message + azro::wire::kSecureMessageHeaderSize + kValueSize, mHostNonce, kNonceSize);
   return SendMessage(message);
 }
 
 bool cAZROCrypto::ReceivePublicKey() {
-  std::uint8_t message[layout::kMessageMaxSize];
+  std::uint8_t message[azro::wire::kSecureMessageMaxSize];
   std::uint8_t secret[kValueSize];
   // The payload is read at fixed places whatever the message's own length says.
-  const bool ok = ReceiveMessage(message) && IsMessage(message, azro::wire::kMsgDeviceKey) &&
-                  ComputeSharedSecret(message + layout::kMessageHeaderSize, secret) && DeriveSessionKeys(secret);
+  const bool ok = ReceiveMessage(message) && layout::IsMessage(message, azro::wire::kMsgDeviceKey) &&
+                  ComputeSharedSecret(message + azro::wire::kSecureMessageHeaderSize, secret) &&
+                  DeriveSessionKeys(secret);
   if (ok) {
-    std::memcpy(mDeviceNonce, message + layout::kMessageHeaderSize + kValueSize, kNonceSize);
+    std::memcpy(mDeviceNonce, message + azro::wire::kSecureMessageHeaderSize + kValueSize, kNonceSize);
   }
   OPENSSL_cleanse(secret, sizeof secret);
   OPENSSL_cleanse(message, sizeof message);
@@ -163,10 +149,10 @@ bool cAZROCrypto::ReceivePublicKey() {
 }
 
 bool cAZROCrypto::SendNonces() {
-  std::uint8_t message[layout::kMessageHeaderSize + 2 * kNonceSize];
-  StartMessage(message, azro::wire::kMsgNonces, sizeof message);
-  std::memcpy(message + layout::kMessageHeaderSize, mHostNonce, kNonceSize);
-  std::memcpy(message + layout::kMessageHeaderSize + kNonceSize, mDeviceNonce, kNonceSize);
+  std::uint8_t message[azro::wire::kSecureMessageHeaderSize + 2 * kNonceSize];
+  layout::WriteMessageHeader(message, azro::wire::kMsgNonces, sizeof message);
+  std::memcpy(message + azro::wire::kSecureMessageHeaderSize, mHostNonce, kNonceSize);
+  std::memcpy(message + azro::wire::kSecureMessageHeaderSize + kNonceSize, mDeviceNonce, kNonceSize);
   return SendMessage(message);
 }
 
@@ -197,19 +183,19 @@ bool cAZROCrypto::OpenSession(const char* passPhrase) {
 }
 
 bool cAZROCrypto::SendNewPassPhrase(const char* passPhrase, std::uint16_t length) {
-  std::uint8_t message[layout::kMessageMaxSize];
-  StartMessage(message, azro::wire::kMsgNewPassPhrase, layout::kMessageHeaderSize + length);
-  std::memcpy(message + layout::kMessageHeaderSize, passPhrase, length);
+  std::uint8_t message[azro::wire::kSecureMessageMaxSize];
+  layout::WriteMessageHeader(message, azro::wire::kMsgNewPassPhrase, azro::wire::kSecureMessageHeaderSize + length);
+  std::memcpy(message + azro::wire::kSecureMessageHeaderSize, passPhrase, length);
   const bool ok = SendMessage(message);
   OPENSSL_cleanse(message, sizeof message);
   return ok;
 }
 
 bool cAZROCrypto::ReceivePassPhraseEcho(const char* passPhrase, std::uint16_t length) {
-  std::uint8_t message[layout::kMessageMaxSize];
-  const bool ok = ReceiveMessage(message) && IsMessage(message, azro::wire::kMsgPassPhraseEcho) &&
-                  MessageLength(message) == layout::kMessageHeaderSize + length &&
-                  CRYPTO_memcmp(message + layout::kMessageHeaderSize, passPhrase, length) == 0;
+  std::uint8_t message[azro::wire::kSecureMessageMaxSize];
+  const bool ok = ReceiveMessage(message) && layout::IsMessage(message, azro::wire::kMsgPassPhraseEcho) &&
+                  layout::MessageLength(message) == azro::wire::kSecureMessageHeaderSize + length &&
+                  CRYPTO_memcmp(message + azro::wire::kSecureMessageHeaderSize, passPhrase, length) == 0;
   OPENSSL_cleanse(message, sizeof message);
   return ok;
 }
@@ -246,8 +232,8 @@ bool cAZROCrypto::ChangePassPhrase(const char* newPassPhrase) {
   std::memcpy(oldMacKey, mMacKeyPt, layout::kKeySize);
   bool committed = ReKey(newPassPhrase, n) && ReceivePassPhraseEcho(newPassPhrase, n);
   if (committed) {
-    std::uint8_t commit[layout::kMessageHeaderSize];
-    StartMessage(commit, azro::wire::kMsgCommit, sizeof commit);
+    std::uint8_t commit[azro::wire::kSecureMessageHeaderSize];
+    layout::WriteMessageHeader(commit, azro::wire::kMsgCommit, sizeof commit);
     committed = SendMessage(commit);
   }
   if (!committed) {
@@ -264,9 +250,9 @@ bool cAZROCrypto::ChangePassPhrase(const char* newPassPhrase) {
 }
 
 bool cAZROCrypto::SendSetMode(std::uint8_t mode) {
-  std::uint8_t message[layout::kMessageHeaderSize + 4] = {};
-  StartMessage(message, azro::wire::kMsgSetMode, sizeof message);
-  message[layout::kMessageHeaderSize] = mode;  // unsigned 32-bit, little-endian
+  std::uint8_t message[azro::wire::kSecureMessageHeaderSize + 4] = {};
+  layout::WriteMessageHeader(message, azro::wire::kMsgSetMode, sizeof message);
+  message[azro::wire::kSecureMessageHeaderSize] = mode;  // unsigned 32-bit, little-endian
   return SendMessage(message);
 }
 
@@ -274,16 +260,16 @@ bool cAZROCrypto::SetMode(std::uint8_t mode) {
   if (!SessionOpen() || !SendSetMode(mode)) {
     return false;
   }
-  std::uint8_t reply[layout::kMessageMaxSize];
-  return ReceiveMessage(reply) && IsMessage(reply, azro::wire::kMsgModeReply) &&
-         reply[layout::kMessageHeaderSize] == mode;
+  std::uint8_t reply[azro::wire::kSecureMessageMaxSize];
+  return ReceiveMessage(reply) && layout::IsMessage(reply, azro::wire::kMsgModeReply) &&
+         reply[azro::wire::kSecureMessageHeaderSize] == mode;
 }
 
 bool cAZROCrypto::Unlock() {
   if (!SessionOpen()) {
     return false;
   }
-  std::uint8_t message[layout::kMessageHeaderSize];
-  StartMessage(message, azro::wire::kMsgUnlock, sizeof message);
+  std::uint8_t message[azro::wire::kSecureMessageHeaderSize];
+  layout::WriteMessageHeader(message, azro::wire::kMsgUnlock, sizeof message);
   return SendMessage(message);
 }

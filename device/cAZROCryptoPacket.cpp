@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "device/SecurePacketLayout.h"
+#include "device/packet_layout.h"
 #include "device/cAZRODevice.h"
 
-namespace layout = SecurePacketLayout;
+namespace layout = azro::device::packet_layout;
 
 namespace {
 
@@ -28,13 +28,13 @@ struct CipherCtxFree {
 };
 
 bool RunCipher(std::uint8_t* data, const std::uint8_t* key, const std::uint8_t* iv, std::uint16_t length, int encrypt) {
-  if (length > layout::kPacketSize) {
+  if (length > azro::device::kPacketSize) {
     return false;
   }
   // Only whole blocks are replaced; the bytes of a trailing partial block stay as they are.
   const int whole = length - length % 8;
   std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  std::uint8_t out[layout::kPacketSize];
+  std::uint8_t out[azro::device::kPacketSize];
   int written = 0;
   int finalWritten = 0;
   const bool ok = ctx && EVP_CipherInit_ex(ctx.get(), EVP_des_ede_cbc(), nullptr, key, iv, encrypt) == 1 &&
@@ -60,8 +60,8 @@ bool cAZROCrypto::Hmac(const std::uint8_t* data, std::uint16_t dataLength, const
 
 std::uint16_t cAZROCrypto::Checksum(const std::uint8_t* packet) {
   std::size_t length = ReadBigEndian16(packet + layout::kTotalLengthOffset);
-  if (length > layout::kPacketSize) {
-    length = layout::kPacketSize;
+  if (length > azro::device::kPacketSize) {
+    length = azro::device::kPacketSize;
   }
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i + 1 < length; i += 2) {
@@ -86,13 +86,14 @@ bool cAZROCrypto::Decrypt(std::uint8_t* data, const std::uint8_t* key, const std
 
 bool cAZROCrypto::SealPacket(const std::uint8_t* message, const std::uint8_t* macKey, const std::uint8_t* encKey,
                              std::uint8_t* chainValue, std::uint8_t* packet) {
-  const std::size_t messageLength = ReadBigEndian16(message + layout::kMessageLengthOffset);
+  const std::size_t messageLength = layout::MessageLength(message);
   // A message that does not fit a packet, or lacks its own header, is never framed.
-  if (macKey == nullptr || messageLength < layout::kMessageHeaderSize || messageLength > layout::kMessageMaxSize) {
+  if (macKey == nullptr || messageLength < azro::wire::kSecureMessageHeaderSize ||
+      messageLength > azro::wire::kSecureMessageMaxSize) {
     return false;
   }
   const std::size_t total = layout::kMessageOffset + messageLength;
-  std::memset(packet, 0, layout::kPacketSize);
+  std::memset(packet, 0, azro::device::kPacketSize);
   std::memcpy(packet + layout::kSignatureOffset, layout::kSignature, sizeof layout::kSignature);
   WriteBigEndian16(packet + layout::kTotalLengthOffset, static_cast<std::uint16_t>(total));
   std::memcpy(packet + layout::kMessageOffset, message, messageLength);
@@ -115,7 +116,7 @@ bool cAZROCrypto::OpenPacket(std::uint8_t* packet, const std::uint8_t* macKey, c
                              std::uint8_t* chainValue) {
   const std::size_t total = ReadBigEndian16(packet + layout::kTotalLengthOffset);
   // Below the smallest packet the chaining value and the message header would lie outside the packet.
-  if (macKey == nullptr || total > layout::kPacketSize || total < layout::kMinTotalLength) {
+  if (macKey == nullptr || total > azro::device::kPacketSize || total < layout::kMinTotalLength) {
     return false;
   }
   if (std::memcmp(packet + layout::kSignatureOffset, layout::kSignature, sizeof layout::kSignature) != 0) {
@@ -134,8 +135,8 @@ bool cAZROCrypto::OpenPacket(std::uint8_t* packet, const std::uint8_t* macKey, c
   }
   // The drive advanced its chain with this packet whatever we make of it, so ours follows before the last checks.
   std::memcpy(chainValue, packet + total - layout::kChainSize, layout::kChainSize);
-  const std::size_t messageLength = ReadBigEndian16(packet + layout::kMessageOffset + layout::kMessageLengthOffset);
-  if (messageLength >= total || messageLength > layout::kMessageMaxSize) {
+  const std::size_t messageLength = layout::MessageLength(packet + layout::kMessageOffset);
+  if (messageLength >= total || messageLength > azro::wire::kSecureMessageMaxSize) {
     return false;
   }
   std::uint8_t seal[layout::kSealSize];
@@ -150,7 +151,7 @@ bool cAZROCrypto::SendMessage(const std::uint8_t* message) {
   if (mDevicePt == nullptr || message == nullptr) {
     return false;
   }
-  std::uint8_t packet[layout::kPacketSize];
+  std::uint8_t packet[azro::device::kPacketSize];
   const bool ok = SealPacket(message, mMacKeyPt, mEncKeyPt, mChainValue, packet) && mDevicePt->WritePacket(packet);
   OPENSSL_cleanse(packet, sizeof packet);
   return ok;
@@ -160,10 +161,10 @@ bool cAZROCrypto::ReceiveMessage(std::uint8_t* buffer) {
   if (mDevicePt == nullptr || mMacKeyPt == nullptr) {
     return false;
   }
-  std::uint8_t packet[layout::kPacketSize];
+  std::uint8_t packet[azro::device::kPacketSize];
   const bool ok = mDevicePt->ReadPacket(packet) && OpenPacket(packet, mMacKeyPt, mEncKeyPt, mChainValue);
   if (ok && buffer != nullptr) {
-    std::memcpy(buffer, packet + layout::kMessageOffset, layout::kMessageMaxSize);
+    std::memcpy(buffer, packet + layout::kMessageOffset, azro::wire::kSecureMessageMaxSize);
   }
   OPENSSL_cleanse(packet, sizeof packet);
   return ok;

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "cObjectArray.h"
-#include "device/cFMLinkPort.h"
+#include "device/port_table.h"
 #include "device/cSCSIDiskDevice.h"
 
 cAZRODevice::cAZRODevice(cDiskDeviceInfo* diskInfo, DiskKind kind) : mDiskKind(kind) {
   // The table first: when its allocation throws, no reference has been taken yet.
   mLinkCallbacks = new PTLinkCallbacks{};
-  FillFMLinkCallbacks<&cAZRODevice::CommOf>(*mLinkCallbacks, this);
+  azro::device::port_table::Fill<&cAZRODevice::CommOf>(*mLinkCallbacks, this);
   mDiskInfo = diskInfo != nullptr ? static_cast<cDiskDeviceInfo*>(diskInfo->AddRef()) : nullptr;
   mCrypto.SetDevice(this);
 }
@@ -47,11 +47,8 @@ bool cAZRODevice::Enumerate(cObjectContainer* container) {
 
 DriveState cAZRODevice::GetState() const {
   switch (mDiskKind) {
-    case kDiskKindData:
-      return kDriveStateUnlocked;
-    case kDiskKindAuthentified:
-      return kDriveStateAuthentified;
-    default:
-      return kDriveStateLocked;
+    case kDiskKindData: return kDriveStateUnlocked;
+    case kDiskKindAuthentified: return kDriveStateAuthentified;
+    default: return kDriveStateLocked;
   }
 }

@@ -12,10 +12,9 @@
 #include "device/PTSession.h"
 #include "device/cAZROCrypto.h"
 #include "device/cFMAZROComm.h"
+#include "device/packet_size.h"
 #include "device/cDiskDevice.h"
 #include "device/cDiskDeviceInfo.h"
-
-inline constexpr std::size_t kPacketSize = 512;
 
 class cAZRODevice : public cObject {
  public:
@@ -28,8 +27,8 @@ class cAZRODevice : public cObject {
   // Reads the signature places of an opened disk device.
   static DiskKind DetectDiskKind(cDiskDevice* device);
 
-  bool WritePacket(std::span<const std::uint8_t, kPacketSize> packet);
-  bool ReadPacket(std::span<std::uint8_t, kPacketSize> packet);
+  bool WritePacket(std::span<const std::uint8_t, azro::device::kPacketSize> packet);
+  bool ReadPacket(std::span<std::uint8_t, azro::device::kPacketSize> packet);
   DriveState GetState() const;
 
   // Opens the secure session with the pass phrase (may be null): up to two attempts.

@@ -42,18 +42,18 @@ bool cAZRODevice::TransferPacket(bool read, std::uint8_t* packet) {
   cDiskDevice* device = cDiskDevice::CreateFromInfo(mDiskInfo);
   if (device == nullptr) return false;
   std::uint32_t done = 0;
-  const bool moved = read ? device->Read(packet, kPacketSize, kPacketOffset, done)
-                          : device->Write(packet, kPacketSize, kPacketOffset, done);
+  const bool moved = read ? device->Read(packet, azro::device::kPacketSize, kPacketOffset, done)
+                          : device->Write(packet, azro::device::kPacketSize, kPacketOffset, done);
   device->Release();
-  return moved && done == kPacketSize;
+  return moved && done == azro::device::kPacketSize;
 }
 
-bool cAZRODevice::WritePacket(std::span<const std::uint8_t, kPacketSize> packet) {
-  std::array<std::uint8_t, kPacketSize> copy;
-  std::memcpy(copy.data(), packet.data(), kPacketSize);
+bool cAZRODevice::WritePacket(std::span<const std::uint8_t, azro::device::kPacketSize> packet) {
+  std::array<std::uint8_t, azro::device::kPacketSize> copy;
+  std::memcpy(copy.data(), packet.data(), azro::device::kPacketSize);
   return TransferPacket(false, copy.data());
 }
 
-bool cAZRODevice::ReadPacket(std::span<std::uint8_t, kPacketSize> packet) {
+bool cAZRODevice::ReadPacket(std::span<std::uint8_t, azro::device::kPacketSize> packet) {
   return TransferPacket(true, packet.data());
 }

@@ -24,12 +24,9 @@ bool cAZRODevice::Authenticate(const char* passPhrase) {
 
 bool cAZRODevice::SetEncryptionMode(std::int32_t mode) {
   switch (mode) {
-    case kModeCodeDes:
-      return mCrypto.SetMode(0);
-    case kModeCodeTripleDes:
-      return mCrypto.SetMode(1);
-    default:
-      return false;
+    case kModeCodeDes: return mCrypto.SetMode(0);
+    case kModeCodeTripleDes: return mCrypto.SetMode(1);
+    default: return false;
   }
 }
 

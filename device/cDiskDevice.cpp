@@ -25,8 +25,7 @@ cDiskDevice* cDiskDevice::CreateFromInfo(cDiskDeviceInfo* info) {
   return device;
 }
 
-bool cDiskDevice::Access(bool read, void* buffer, std::uint32_t size, std::uint64_t offset,
-                         std::uint32_t& done) {
+bool cDiskDevice::Access(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done) {
   if (mInfoPt == nullptr) return false;
   const std::uint32_t blockSize = mInfoPt->mBlockSize;
   if (blockSize == 0 || size % blockSize != 0 || offset % blockSize != 0) return false;

@@ -23,8 +23,7 @@ class cDiskDevice : public cObject {
   bool Write(void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done);
 
   virtual bool Open(cDiskDeviceInfo* info) = 0;
-  virtual bool Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset,
-                        std::uint32_t& done) = 0;
+  virtual bool Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done) = 0;
 
  protected:
   bool Access(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done);

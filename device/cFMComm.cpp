@@ -1,7 +1,6 @@
-#include "cFMComm.h"
+#include "device/cFMComm.h"
 
-void cFMComm::Purge(bool aInputBl, bool aOutputBl)
-{
-    if (aInputBl) ResetInput();
-    if (aOutputBl) ResetOutput();
+void cFMComm::Purge(bool aInputBl, bool aOutputBl) {
+  if (aInputBl) ResetInput();
+  if (aOutputBl) ResetOutput();
 }

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "device/cSCSIDiskDeviceInfo.h"
+#include "scsi/DriveInfo.h"
 #include "scsi/DriveList.h"
+#include "scsi/ScsiCartridge.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ VelmoScsiLib::DriveList ScanProductDrives(bool& scanned) {
 
 }  // namespace
 
+cSCSIDiskDevice::cSCSIDiskDevice() = default;
+cSCSIDiskDevice::~cSCSIDiskDevice() = default;
+
 bool cSCSIDiskDevice::Open(cDiskDeviceInfo* info) {
   auto* scsiInfo = dynamic_cast<cSCSIDiskDeviceInfo*>(info);
   if (scsiInfo == nullptr) return false;
@@ -30,8 +35,7 @@ bool cSCSIDiskDevice::Open(cDiskDeviceInfo* info) {
   return mCartridge->SetVendorMode(1, 1);
 }
 
-bool cSCSIDiskDevice::Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset,
-                               std::uint32_t& done) {
+bool cSCSIDiskDevice::Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done) {
   const std::uint32_t blockSize = mDriveInfo->mBlockSize != 0 ? mDriveInfo->mBlockSize : kDefaultBlockSize;
   done = size;
   // A count or an address that does not fit its CDB field is refused rather than cut short.

@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "device/cDiskDevice.h"
-#include "scsi/DriveInfo.h"
-#include "scsi/ScsiCartridge.h"
 #include "smartpointer"
+
+namespace VelmoScsiLib {
+class DriveInfo;
+class ScsiCartridge;
+}  // namespace VelmoScsiLib
 
 // What every drive of our product answers to INQUIRY, and how this layer describes it.
 inline constexpr char kProductVendor[] = "Velmo   ";
@@ -15,6 +18,10 @@ inline constexpr char kProductDescription[] = "Velmo    AZRO crypt drive";
 
 class cSCSIDiskDevice : public cDiskDevice {
  public:
+  // Out of line: the SCSI classes stay inside the library.
+  cSCSIDiskDevice();
+  ~cSCSIDiskDevice() override;
+
   bool Open(cDiskDeviceInfo* info) override;
   bool Transfer(bool read, void* buffer, std::uint32_t size, std::uint64_t offset, std::uint32_t& done) override;
 

@@ -3,5 +3,5 @@ target_sources(azrodrive PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cAZROCrypto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cAZROCryptoPacket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cAZRODeviceSession.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KeyAgreement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_agreement.cpp
 )

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <poll.h>
 #include <thread>
 
-namespace platform {
+namespace azro::platform {
 namespace {
 
 class SystemClock final : public Clock {
@@ -29,7 +29,8 @@ bool PollReadable(int descriptor, std::uint32_t milliseconds) {
   pollfd watched{descriptor, POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (ready > 0) return (watched.revents & (POLLIN | POLLHUP)) != 0;
     if (ready == 0 || errno != EINTR) return false;
@@ -42,4 +43,4 @@ Clock& CurrentClock() { return gInstalled ? *gInstalled : gSystemClock; }
 
 void InstallClock(Clock* clock) { gInstalled = clock; }
 
-}  // namespace platform
+}  // namespace azro::platform

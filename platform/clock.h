@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace azro::platform {
 
 class Clock {
  public:
@@ -25,4 +25,4 @@ Clock& CurrentClock();
 // Installs a clock (not owned; it must outlive its use); null restores the system clock.
 void InstallClock(Clock* clock);
 
-}  // namespace platform
+}  // namespace azro::platform

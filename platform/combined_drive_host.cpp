@@ -1,10 +1,10 @@
-#include "combined_drive_host.h"
+#include "platform/combined_drive_host.h"
 
 #include <algorithm>
 #include <sys/epoll.h>
 #include <unistd.h>
 
-#include "disk_watch.h"
+#include "platform/disk_watch.h"
 
 namespace azro::platform {
 namespace {

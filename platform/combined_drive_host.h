@@ -1,7 +1,7 @@
 // Two hosts read as one: the software drive's and the physical drives, for a person who wants both.
 #pragma once
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform {
 

@@ -1,4 +1,4 @@
-#include "data_disk_tools.h"
+#include "platform/data_disk_tools.h"
 
 #include <array>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "drive_host.h"
-#include "partition_table.h"
-#include "process.h"
+#include "platform/drive_host.h"
+#include "platform/partition_table.h"
+#include "platform/process.h"
 
 namespace azro::platform::disks {
 namespace {

@@ -1,10 +1,11 @@
-#include "disk_watch.h"
+#include "platform/disk_watch.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-#include "clock.h"
+#include "platform/clock.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform::disks {
 namespace {
@@ -66,7 +67,7 @@ std::unique_ptr<DiskWatch> DiskWatch::Start() {
 }
 
 std::vector<DiskEvent> DiskWatch::Wait(std::uint32_t milliseconds) {
-  if (!::platform::CurrentClock().WaitReadable(mSource->Descriptor(), milliseconds)) return {};
+  if (!azro::platform::CurrentClock().WaitReadable(mSource->Descriptor(), milliseconds)) return {};
   return mSource->Take();
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "drive_host.h"
+namespace azro::platform {
+class DriveHost;
+}  // namespace azro::platform
 
 namespace azro::platform::disks {
 

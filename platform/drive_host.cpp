@@ -1,13 +1,13 @@
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "combined_drive_host.h"
-#include "disk_watch.h"
-#include "registry_directory_host.h"
-#include "system_drive_host.h"
+#include "platform/combined_drive_host.h"
+#include "platform/disk_watch.h"
+#include "platform/registry_directory_host.h"
+#include "platform/system_drive_host.h"
 
 namespace azro::platform {
 namespace {

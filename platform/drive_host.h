@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "registry_record.h"
-#include "user_client_wire.h"
+#include "wire/registry_record.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::platform {
 

@@ -1,4 +1,4 @@
-#include "generic_node_link.h"
+#include "platform/generic_node_link.h"
 
 #include <azro/drive_settings.h>
 
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::platform {
 namespace {

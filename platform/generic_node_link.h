@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform {
 

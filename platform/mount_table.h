@@ -9,10 +9,10 @@
 namespace azro::platform::mounts {
 
 struct MountEntry {
-  std::string from;            // what is mounted, e.g. "/dev/sdb1"
-  std::string on;              // where it is mounted
-  std::uint64_t blockSize = 0; // file-system block size
-  std::uint64_t blocks = 0;    // total blocks of that size
+  std::string from;             // what is mounted, e.g. "/dev/sdb1"
+  std::string on;               // where it is mounted
+  std::uint64_t blockSize = 0;  // file-system block size
+  std::uint64_t blocks = 0;     // total blocks of that size
 };
 
 // The mounted file systems now: /proc/self/mounts with the sizes of statvfs, or the installed table.

@@ -1,4 +1,4 @@
-#include "partition_table.h"
+#include "platform/partition_table.h"
 
 namespace azro::platform::disks {
 namespace {

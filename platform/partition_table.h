@@ -12,7 +12,7 @@ namespace azro::platform::disks {
 inline constexpr std::size_t kSectorBytes = 512;
 
 struct PartitionEntry {
-  std::uint8_t type = 0;        // e.g. 0x0C FAT32 with LBA addressing
+  std::uint8_t type = 0;  // e.g. 0x0C FAT32 with LBA addressing
   std::uint32_t firstSector = 0;
   std::uint32_t sectorCount = 0;
 };

@@ -15,7 +15,7 @@ struct Program {
 };
 
 struct Outcome {
-  bool ran = false;    // false when it could not be started or did not end by itself
+  bool ran = false;  // false when it could not be started or did not end by itself
   int exitStatus = -1;
   std::string output;  // standard output and standard error together
   bool Succeeded() const { return ran && exitStatus == 0; }

@@ -1,9 +1,9 @@
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <map>
 #include <memory>
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform::registry {
 namespace {

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "registry_record.h"
+#include "wire/registry_record.h"
 
 namespace azro::platform::registry {
 

@@ -1,4 +1,4 @@
-#include "registry_directory_host.h"
+#include "platform/registry_directory_host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,17 +14,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "clock.h"
-#include "frame_io.h"
+#include "platform/user_client_socket.h"
 
 namespace azro::platform {
 namespace {
 
 // A record is a few lines; anything larger is not one.
 constexpr std::uintmax_t kMaxRecordSize = 64 * 1024;
-// A drive that stops answering, or answers slowly, must not hang the caller: each call, and the connection
-// itself, is given up after this long.
-constexpr std::uint32_t kCallTimeoutMs = 30000;
 
 // A published drive is "<name>.drive"; files being written under temporary names, and hidden files, are not.
 bool IsRecordName(const std::string& name) {
@@ -38,28 +34,6 @@ bool PeerIsUs(int fd) {
   socklen_t size = sizeof peer;
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
-
-class SocketLink : public DriveLink {
- public:
-  explicit SocketLink(int fd) : mFd(fd) {}
-  ~SocketLink() override { ::close(mFd); }
-  SocketLink(const SocketLink&) = delete;
-  SocketLink& operator=(const SocketLink&) = delete;
-
-  // One deadline for the whole call: sending it and every byte of its answer.
-  bool Call(const wire::CallFrame& call, wire::AnswerFrame& answer) override {
-    ::platform::Clock& clock = ::platform::CurrentClock();
-    const std::uint32_t start = clock.Milliseconds();
-    const wire::TimeLeft timeLeft = [&clock, start] {
-      return std::int64_t{kCallTimeoutMs} - std::int64_t{clock.Milliseconds() - start};
-    };
-    return wire::WriteCall(mFd, call, timeLeft) &&
-           wire::ReadAnswer(mFd, answer, wire::MaxAnswerPayload(call), timeLeft);
-  }
-
- private:
-  int mFd;
-};
 
 class DirectoryWatch final : public PublicationWatch {
  public:
@@ -118,8 +92,8 @@ std::unique_ptr<PublicationWatch> RegistryDirectoryHost::WatchPublications() {
   if (directory == nullptr) return nullptr;
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return nullptr;
-  constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
-                                     IN_MOVE_SELF | IN_ONLYDIR;
+  constexpr std::uint32_t kChanges =
+      IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   if (::inotify_add_watch(fd, directory, kChanges) < 0) {
     ::close(fd);
     return nullptr;
@@ -139,13 +113,13 @@ std::unique_ptr<DriveLink> RegistryDirectoryHost::Connect(const wire::RegistryRe
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   // A drive that takes no more connections: connecting on a Unix socket waits at most the send time-out.
-  timeval timeout{kCallTimeoutMs / 1000, 0};
+  timeval timeout{user_client_socket::kCallTimeoutMs / 1000, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsUs(fd)) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<SocketLink>(fd);
+  return std::make_unique<user_client_socket::SocketLink>(fd);
 }
 
 }  // namespace azro::platform

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform {
 

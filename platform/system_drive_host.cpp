@@ -1,14 +1,14 @@
-#include "system_drive_host.h"
+#include "platform/system_drive_host.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "disk_watch.h"
-#include "generic_node_link.h"
-#include "udev_drives.h"
-#include "udev_handles.h"
+#include "platform/disk_watch.h"
+#include "platform/generic_node_link.h"
+#include "platform/udev_drives.h"
+#include "platform/udev_handles.h"
 
 namespace azro::platform {
 namespace {

@@ -2,7 +2,7 @@
 // comings and goings told by a udev monitor.
 #pragma once
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform {
 

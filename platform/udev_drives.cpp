@@ -1,11 +1,11 @@
-#include "udev_drives.h"
+#include "platform/udev_drives.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "udev_handles.h"
+#include "platform/udev_handles.h"
 
 namespace azro::platform::udev {
 namespace {

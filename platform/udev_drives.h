@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "registry_record.h"
+#include "wire/registry_record.h"
 
 namespace azro::platform::udev {
 

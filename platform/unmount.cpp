@@ -1,8 +1,8 @@
-#include "unmount.h"
+#include "platform/unmount.h"
 
 #include <map>
 
-#include "process.h"
+#include "platform/process.h"
 
 namespace azro::platform::mounts {
 namespace {

@@ -1,10 +1,10 @@
-#include "user_client.h"
+#include "platform/user_client.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "drive_host.h"
+#include "platform/drive_host.h"
 
 namespace azro::platform::user_client {
 namespace {
@@ -21,8 +21,7 @@ DriveLink* Find(Connection connection) {
   return it == Links().end() ? nullptr : it->second.get();
 }
 
-int Call(Connection connection, wire::Selector selector, std::vector<std::uint8_t> payload,
-         wire::AnswerFrame& answer) {
+int Call(Connection connection, wire::Selector selector, std::vector<std::uint8_t> payload, wire::AnswerFrame& answer) {
   DriveLink* link = Find(connection);
   if (link == nullptr) return kBadArgument;
   if (!link->Call(wire::CallFrame{selector, std::move(payload)}, answer)) return kNoDevice;

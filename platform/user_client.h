@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "registry.h"
-#include "user_client_wire.h"
+#include "platform/registry.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::platform::user_client {
 

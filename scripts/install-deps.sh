@@ -15,7 +15,7 @@ packages=(
   umockdev libumockdev-dev
   dbus-daemon python3-dbusmock
   poppler-utils
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
 
 missing=()

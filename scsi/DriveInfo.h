@@ -16,10 +16,10 @@ class DriveVolume {
   DriveVolume(const DriveVolume&) = delete;
   DriveVolume& operator=(const DriveVolume&) = delete;
 
-  std::string mDevicePath;                   // "/dev/" and the media object's BSD name
-  VelmoSDK::SmartPtr<DriveEntry> mEntry;     // named with the same path, holding the media object
-  std::string mMountPoint;                   // empty when not mounted
-  std::uint64_t mSize = 0;                   // block size times total blocks of the mounted file system
+  std::string mDevicePath;                // "/dev/" and the media object's BSD name
+  VelmoSDK::SmartPtr<DriveEntry> mEntry;  // named with the same path, holding the media object
+  std::string mMountPoint;                // empty when not mounted
+  std::uint64_t mSize = 0;                // block size times total blocks of the mounted file system
   std::uint8_t mMountedBl = 0;
 };
 
@@ -30,10 +30,10 @@ class DriveInfo {
   DriveInfo(const DriveInfo&) = delete;
   DriveInfo& operator=(const DriveInfo&) = delete;
 
-  std::string mVendor;           // INQUIRY vendor field, 8 characters
-  std::string mProduct;          // INQUIRY product field, 16 characters
-  std::string mVendorSpecific;   // 6 vendor-specific INQUIRY bytes as they came
-  std::string mSerial;           // from the registry
+  std::string mVendor;          // INQUIRY vendor field, 8 characters
+  std::string mProduct;         // INQUIRY product field, 16 characters
+  std::string mVendorSpecific;  // 6 vendor-specific INQUIRY bytes as they came
+  std::string mSerial;          // from the registry
   std::uint8_t mRemovableBl = 0;
   std::uint32_t mBlockCount = 0;
   std::uint32_t mBlockSize = 0;

@@ -41,8 +41,7 @@ bool DriveList::Scan() {
     anyIdentified = true;
 
     bool ready = false;
-    if (command->TestUnitReady(ready) && ready &&
-        command->ReadCapacity(drive->mBlockCount, drive->mBlockSize)) {
+    if (command->TestUnitReady(ready) && ready && command->ReadCapacity(drive->mBlockCount, drive->mBlockSize)) {
       drive->mCapacity = std::uint64_t{drive->mBlockCount} * drive->mBlockSize;
     } else {
       drive->mCapacity = 0;

@@ -48,8 +48,8 @@ bool ScsiEnvironment::ScanDevices(DriveInfoList& drives) {
   for (std::size_t i = 0; i < services.size(); ++i) {
     auto* entry = new DriveEntryMacOSX;
     entry->mName = "noname";
-    if (auto name = AsAscii(registry::SearchProperty(services[i], registry::kBsdNameKey,
-                                                     registry::SearchDirection::Children))) {
+    if (auto name = AsAscii(
+            registry::SearchProperty(services[i], registry::kBsdNameKey, registry::SearchDirection::Children))) {
       entry->mName = *name;
     }
     entry->mService = services[i];
@@ -67,8 +67,8 @@ bool ScsiEnvironment::ScanDevices(DriveInfoList& drives) {
 
 std::string ScsiEnvironment::ReadSerialNumber(registry::Handle object) {
   std::string serial;
-  if (auto usbSerial = AsAscii(registry::SearchProperty(object, registry::kUsbSerialKey,
-                                                        registry::SearchDirection::Parents))) {
+  if (auto usbSerial =
+          AsAscii(registry::SearchProperty(object, registry::kUsbSerialKey, registry::SearchDirection::Parents))) {
     serial = *usbSerial;
   }
   if (serial.empty()) {

@@ -32,8 +32,7 @@ bool EjectVolume(const std::string& mountPoint) {
 
 }  // namespace
 
-void ScsiEnvironment::EjectCallback(std::uint32_t request, void* context, std::int32_t status,
-                                    std::int32_t dissenter) {
+void ScsiEnvironment::EjectCallback(std::uint32_t request, void* context, std::int32_t status, std::int32_t dissenter) {
   auto* lContextPt = static_cast<EjectContext*>(context);
   if (lContextPt == nullptr || request != lContextPt->mRequest) return;
   lContextPt->mStatus = status;

@@ -4,7 +4,7 @@
 
 #include <azro/drive_settings.h>
 
-#include "scsi/HandshakeChain.h"
+#include "scsi/handshake_chain.h"
 
 namespace VelmoScsiLib {
 namespace {
@@ -32,8 +32,7 @@ void ScsiGeneric::ClearCommand() {
 
 bool ScsiGeneric::SendCommand() { return Execute(mCommand, mStatus); }
 
-void ScsiGeneric::PrepareCommand(std::uint32_t cdbLength, void* buffer, std::uint32_t bufferLength,
-                                 bool toDevice) {
+void ScsiGeneric::PrepareCommand(std::uint32_t cdbLength, void* buffer, std::uint32_t bufferLength, bool toDevice) {
   ClearCommand();
   mCommand.sKernelOption = kKernelOption;
   mCommand.sWriteBl = toDevice ? 1 : 0;
@@ -73,7 +72,7 @@ bool ScsiGeneric::ReadCapacity(std::uint32_t& blockCount, std::uint32_t& blockSi
 }
 
 bool ScsiGeneric::SendHandshake(const std::vector<std::uint8_t>& bytes) {
-  return ScsiEnvironment::SendHandshake(PrependTable(bytes, azro::settings::kHandshakeTableGeneric));
+  return ScsiEnvironment::SendHandshake(azro::scsi::PrependTable(bytes, azro::settings::kHandshakeTableGeneric));
 }
 
 }  // namespace VelmoScsiLib

@@ -1,4 +1,4 @@
-#include "registry_record.h"
+#include "wire/registry_record.h"
 
 #include <charconv>
 

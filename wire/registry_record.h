@@ -12,13 +12,13 @@
 namespace azro::wire {
 
 struct RegistryRecord {
-  std::string serviceClass;              // driver service class, "com_Velmo_ScsiType00" for our drives
-  std::string socketPath;                // where the drive's user client listens
-  std::string usbSerial;                 // "USB Serial Number" of the drive's USB ancestor; empty when none
-  std::optional<std::int64_t> guid;      // "GUID" of the drive's ancestor, used when there is no USB serial
-  std::vector<std::string> media;        // BSD names of the presented disk's media: whole disk first, then partitions
-  std::string dataImagePath;             // image file behind the data disk; empty while the drive is locked
-  std::string genericNode;               // SCSI generic node of a physical drive, e.g. "/dev/sg2"; never in the text
+  std::string serviceClass;          // driver service class, "com_Velmo_ScsiType00" for our drives
+  std::string socketPath;            // where the drive's user client listens
+  std::string usbSerial;             // "USB Serial Number" of the drive's USB ancestor; empty when none
+  std::optional<std::int64_t> guid;  // "GUID" of the drive's ancestor, used when there is no USB serial
+  std::vector<std::string> media;    // BSD names of the presented disk's media: whole disk first, then partitions
+  std::string dataImagePath;         // image file behind the data disk; empty while the drive is locked
+  std::string genericNode;           // SCSI generic node of a physical drive, e.g. "/dev/sg2"; never in the text
 };
 
 std::string FormatRecord(const RegistryRecord& record);

@@ -1,6 +1,8 @@
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
-#include "little_endian.h"
+#include <algorithm>
+
+#include "wire/little_endian.h"
 
 namespace azro::wire {
 
@@ -49,6 +51,39 @@ std::optional<KernelReply> DecodeReply(std::span<const std::uint8_t> bytes) {
   reply.status = bytes[0];
   for (std::size_t i = 0; i < kSenseSize; ++i) reply.sense[i] = bytes[4 + i];
   return reply;
+}
+
+std::array<std::uint8_t, kFrameHeaderSize> EncodeFrameHeader(const FrameHeader& header) {
+  std::array<std::uint8_t, kFrameHeaderSize> bytes{};
+  PutLe32(&bytes[0], header.head);
+  PutLe32(&bytes[4], header.length);
+  return bytes;
+}
+
+FrameHeader DecodeFrameHeader(std::span<const std::uint8_t, kFrameHeaderSize> bytes) {
+  return {GetLe32(&bytes[0]), GetLe32(&bytes[4])};
+}
+
+std::optional<Selector> CallSelector(std::uint32_t head) {
+  if (head > static_cast<std::uint32_t>(Selector::Command)) return std::nullopt;
+  return static_cast<Selector>(head);
+}
+
+std::size_t MaxCallPayload(Selector selector) {
+  switch (selector) {
+    case Selector::Handshake: return kHandshakeSize;
+    case Selector::Close: return 0;
+    case Selector::Command: return kKernelRequestSize + kMaxTransferBytes;
+  }
+  return 0;
+}
+
+std::size_t MaxAnswerPayload(const CallFrame& call) {
+  if (call.selector != Selector::Command || call.payload.size() < kKernelRequestSize) return 0;
+  const auto request = DecodeRequest(std::span(call.payload).first(kKernelRequestSize));
+  if (!request) return 0;
+  const bool dataIn = request->direction == Direction::FromDevice;
+  return kKernelReplySize + (dataIn ? std::min<std::size_t>(request->bufferLength, kMaxTransferBytes) : 0);
 }
 
 }  // namespace azro::wire

@@ -78,4 +78,23 @@ struct AnswerFrame {
   std::vector<std::uint8_t> payload;
 };
 
+// A frame on the socket: this header, then the payload. The head word is a call's selector or an answer's
+// return code; both words are little-endian.
+inline constexpr std::size_t kFrameHeaderSize = 8;
+struct FrameHeader {
+  std::uint32_t head = 0;
+  std::uint32_t length = 0;
+};
+std::array<std::uint8_t, kFrameHeaderSize> EncodeFrameHeader(const FrameHeader& header);
+FrameHeader DecodeFrameHeader(std::span<const std::uint8_t, kFrameHeaderSize> bytes);
+// The selector a call's head word names; none for an unknown one.
+std::optional<Selector> CallSelector(std::uint32_t head);
+
+// The largest payload of a call with this selector: a handshake record, nothing for a close, a request with at
+// most the drive's largest transfer for a command.
+std::size_t MaxCallPayload(Selector selector);
+// The largest answer payload this call can get: none for a handshake or a close, the reply and at most the
+// request's buffer length of data for a command (none for a malformed one).
+std::size_t MaxAnswerPayload(const CallFrame& call);
+
 }  // namespace azro::wire

@@ -26,69 +26,68 @@ class QSpacerItem;
 class QStackedWidget;
 class QVBoxLayout;
 
-class AZROInstallWizard : public QDialog
-{
-    Q_OBJECT
+class AZROInstallWizard : public QDialog {
+  Q_OBJECT
 
-public:
-    explicit AZROInstallWizard(QWidget *parent = nullptr, const QString &name = QString(), bool modal = false,
-                               Qt::WindowFlags flags = Qt::WindowFlags());
-    ~AZROInstallWizard() override;
+ public:
+  explicit AZROInstallWizard(QWidget* parent = nullptr, const QString& name = QString(), bool modal = false,
+                             Qt::WindowFlags flags = Qt::WindowFlags());
+  ~AZROInstallWizard() override;
 
-    // Null once the step list and the logo are gone (new-user creation).
-    QLabel *logoPixmapLabel;
-    QFrame *WizardPageList;
-    QStackedWidget *WizardPageStack;
-    QFrame *line9;
-    QPushButton *prevPushButton;
-    QPushButton *nextPushButton;
+  // Null once the step list and the logo are gone (new-user creation).
+  QLabel* logoPixmapLabel;
+  QFrame* WizardPageList;
+  QStackedWidget* WizardPageStack;
+  QFrame* line9;
+  QPushButton* prevPushButton;
+  QPushButton* nextPushButton;
 
-public slots:
-    // Runs the assistant over the session (not owned): initialising a drive, or creating a user.
-    // 1 after Finish, 0 after a confirmed cancel.
-    virtual int exec(AZROcryptDevice *theAZRO, bool initialization);
-    // Adds a page at the end; the assistant takes it over. All pages come before exec.
-    virtual void addPage(QWidget *page);
-    // The user exec created, once it returned 1: the caller then owns it. Null after a cancel,
-    // which deleted it.
-    virtual AZROcryptUser *createdUser();
-    virtual void pageFwd();
-    virtual void pageRwd();
-    // The page of that id is about to be shown.
-    virtual void pageChanged(int pageToShow);
-    virtual void pageCompleted(bool completed);
-    virtual void disallowCancel();
-    void reject() override;
+ public slots:
+  // Runs the assistant over the session (not owned): initialising a drive, or creating a user.
+  // 1 after Finish, 0 after a confirmed cancel.
+  virtual int exec(AZROcryptDevice* theAZRO, bool initialization);
+  // Adds a page at the end; the assistant takes it over. All pages come before exec.
+  virtual void addPage(QWidget* page);
+  // The user exec created, once it returned 1: the caller then owns it. Null after a cancel,
+  // which deleted it.
+  virtual AZROcryptUser* createdUser();
+  virtual void pageFwd();
+  virtual void pageRwd();
+  // The page of that id is about to be shown.
+  virtual void pageChanged(int pageToShow);
+  virtual void pageCompleted(bool completed);
+  virtual void disallowCancel();
+  void reject() override;
 
-signals:
-    void setPagesAZRODevice(AZROcryptDevice *theAZRO);
-    void setPagesAZROUser(AZROcryptUser *theUser, bool userEdition);
+ signals:
+  void setPagesAZRODevice(AZROcryptDevice* theAZRO);
+  void setPagesAZROUser(AZROcryptUser* theUser, bool userEdition);
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 
-protected:
-    QGridLayout *AZROInstallWizardLayout;
-    QHBoxLayout *logoLayout;
-    QSpacerItem *spacer1;
-    QSpacerItem *spacer2;
-    QVBoxLayout *listLayout;
-    QSpacerItem *spacer3;
-    QHBoxLayout *layout86;
-    QSpacerItem *spacer4;
+ protected:
+  QGridLayout* AZROInstallWizardLayout;
+  QHBoxLayout* logoLayout;
+  QSpacerItem* spacer1;
+  QSpacerItem* spacer2;
+  QVBoxLayout* listLayout;
+  QSpacerItem* spacer3;
+  QHBoxLayout* layout86;
+  QSpacerItem* spacer4;
 
-private:
-    void init();
-    void addStep(const QString &caption);
-    void markStep(const QString &caption, const char *badge, bool current);
-    void showPage(int id);
-    void removeStepList();
-    void fitPageStack();
+ private:
+  void init();
+  void addStep(const QString& caption);
+  void markStep(const QString& caption, const char* badge, bool current);
+  void showPage(int id);
+  void removeStepList();
+  void fitPageStack();
 
-    AZROcryptDevice *device = nullptr;
-    AZROcryptUser *newUser = nullptr;
-    // The caller took newUser over with the assistant's acceptance.
-    bool userHandedOver = false;
-    int firstPageId = -1;
-    int shownPageId = -1;
+  AZROcryptDevice* device = nullptr;
+  AZROcryptUser* newUser = nullptr;
+  // The caller took newUser over with the assistant's acceptance.
+  bool userHandedOver = false;
+  int firstPageId = -1;
+  int shownPageId = -1;
 };

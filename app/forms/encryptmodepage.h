@@ -15,45 +15,44 @@ class QRadioButton;
 class QSpacerItem;
 class QVBoxLayout;
 
-class EncryptModePage : public QWidget
-{
-    Q_OBJECT
+class EncryptModePage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit EncryptModePage(QWidget *parent = nullptr, const QString &name = QString(),
-                             Qt::WindowFlags flags = Qt::WindowFlags());
-    ~EncryptModePage() override;
+ public:
+  explicit EncryptModePage(QWidget* parent = nullptr, const QString& name = QString(),
+                           Qt::WindowFlags flags = Qt::WindowFlags());
+  ~EncryptModePage() override;
 
-    QFrame *buttonGroup3;
-    QLabel *InfoTextLabel;
-    QLabel *EncryptTextLabel;
-    QRadioButton *DESRadioButton;
-    QRadioButton *TripleDESRadioButton;
-    QLabel *InfoTextLabel_2;
+  QFrame* buttonGroup3;
+  QLabel* InfoTextLabel;
+  QLabel* EncryptTextLabel;
+  QRadioButton* DESRadioButton;
+  QRadioButton* TripleDESRadioButton;
+  QLabel* InfoTextLabel_2;
 
-public slots:
-    // The session (not owned), before the page first shows.
-    virtual void setAZRODevice(AZROcryptDevice *theAZRO);
-    void showEvent(QShowEvent *e) override;
-    virtual void encryptModeToggled();
+ public slots:
+  // The session (not owned), before the page first shows.
+  virtual void setAZRODevice(AZROcryptDevice* theAZRO);
+  void showEvent(QShowEvent* e) override;
+  virtual void encryptModeToggled();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    QVBoxLayout *EncryptModePageLayout;
-    QSpacerItem *spacer1;
-    QVBoxLayout *buttonGroup3Layout;
-    QGridLayout *layout1;
-    QSpacerItem *spacer2;
-    QSpacerItem *spacer3;
-    QButtonGroup *modes;
+ protected:
+  QVBoxLayout* EncryptModePageLayout;
+  QSpacerItem* spacer1;
+  QVBoxLayout* buttonGroup3Layout;
+  QGridLayout* layout1;
+  QSpacerItem* spacer2;
+  QSpacerItem* spacer3;
+  QButtonGroup* modes;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 
-private:
-    void init();
+ private:
+  void init();
 
-    AZROcryptDevice *device = nullptr;
+  AZROcryptDevice* device = nullptr;
 };

@@ -8,30 +8,29 @@ class QLabel;
 class QSpacerItem;
 class QVBoxLayout;
 
-class InitializationPage : public QWidget
-{
-    Q_OBJECT
+class InitializationPage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit InitializationPage(QWidget *parent = nullptr, const QString &name = QString(),
-                                Qt::WindowFlags flags = Qt::WindowFlags());
-    ~InitializationPage() override;
+ public:
+  explicit InitializationPage(QWidget* parent = nullptr, const QString& name = QString(),
+                              Qt::WindowFlags flags = Qt::WindowFlags());
+  ~InitializationPage() override;
 
-    QLabel *InfoTextLabel;
+  QLabel* InfoTextLabel;
 
-public slots:
-    void showEvent(QShowEvent *e) override;
+ public slots:
+  void showEvent(QShowEvent* e) override;
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    QVBoxLayout *InitializationPageLayout;
-    QSpacerItem *spacer1;
+ protected:
+  QVBoxLayout* InitializationPageLayout;
+  QSpacerItem* spacer1;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 
-private:
-    void init();
+ private:
+  void init();
 };

@@ -7,29 +7,28 @@ class QLabel;
 class QSpacerItem;
 class QVBoxLayout;
 
-class IntroductionPage : public QWidget
-{
-    Q_OBJECT
+class IntroductionPage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit IntroductionPage(QWidget *parent = nullptr, const QString &name = QString(),
-                              Qt::WindowFlags flags = Qt::WindowFlags());
-    ~IntroductionPage() override;
+ public:
+  explicit IntroductionPage(QWidget* parent = nullptr, const QString& name = QString(),
+                            Qt::WindowFlags flags = Qt::WindowFlags());
+  ~IntroductionPage() override;
 
-    QLabel *IntroTextLabel;
+  QLabel* IntroTextLabel;
 
-public slots:
-    virtual void init();
+ public slots:
+  virtual void init();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    void showEvent(QShowEvent *e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-    QVBoxLayout *IntroductionPageLayout;
-    QSpacerItem *spacer1;
+  QVBoxLayout* IntroductionPageLayout;
+  QSpacerItem* spacer1;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 };

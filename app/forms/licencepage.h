@@ -12,36 +12,35 @@ class QRadioButton;
 class QSpacerItem;
 class QTextBrowser;
 
-class LicencePage : public QWidget
-{
-    Q_OBJECT
+class LicencePage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit LicencePage(QWidget *parent = nullptr, const QString &name = QString(),
-                         Qt::WindowFlags flags = Qt::WindowFlags());
-    ~LicencePage() override;
+ public:
+  explicit LicencePage(QWidget* parent = nullptr, const QString& name = QString(),
+                       Qt::WindowFlags flags = Qt::WindowFlags());
+  ~LicencePage() override;
 
-    QTextBrowser *LicenceTextBrowser;
-    QFrame *buttonGroup2;
-    QRadioButton *IDisagreeRadioButton;
-    QRadioButton *IAgreeRadioButton;
+  QTextBrowser* LicenceTextBrowser;
+  QFrame* buttonGroup2;
+  QRadioButton* IDisagreeRadioButton;
+  QRadioButton* IAgreeRadioButton;
 
-public slots:
-    virtual void init();
-    // Complete exactly while "I agree" is checked.
-    virtual void iagreeToggled();
+ public slots:
+  virtual void init();
+  // Complete exactly while "I agree" is checked.
+  virtual void iagreeToggled();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    void showEvent(QShowEvent *e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-    QGridLayout *LicencePageLayout;
-    QSpacerItem *spacer1;
-    QHBoxLayout *buttonGroup2Layout;
-    QButtonGroup *answers;
+  QGridLayout* LicencePageLayout;
+  QSpacerItem* spacer1;
+  QHBoxLayout* buttonGroup2Layout;
+  QButtonGroup* answers;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 };

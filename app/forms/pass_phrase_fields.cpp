@@ -13,84 +13,72 @@ namespace {
 
 const QString widthSample = QStringLiteral("123456789");
 
-} // namespace
+}  // namespace
 
-QLineEdit *newPassPhraseField(QWidget *parent, const char *name)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    return field;
+QLineEdit* newPassPhraseField(QWidget* parent, const char* name) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  return field;
 }
 
-QLabel *newPassPhraseSeparator(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+QLabel* newPassPhraseSeparator(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
 }
 
-void setUpPassPhraseField(QLineEdit *field)
-{
-    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    field->setFrame(true);
-    field->setMaxLength(passPhraseFieldLength);
-    field->setEchoMode(QLineEdit::Password);
-    field->setDragEnabled(false);
-    field->setFont(formFont(FormFont::PassPhrase));
-    field->setMaximumWidth(passPhraseFieldWidth(field));
+void setUpPassPhraseField(QLineEdit* field) {
+  field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  field->setFrame(true);
+  field->setMaxLength(passPhraseFieldLength);
+  field->setEchoMode(QLineEdit::Password);
+  field->setDragEnabled(false);
+  field->setFont(formFont(FormFont::PassPhrase));
+  field->setMaximumWidth(passPhraseFieldWidth(field));
 }
 
-int passPhraseFieldWidth(const QLineEdit *field)
-{
-    const QFontMetrics metrics(field->font());
-    const int textWidth = metrics.boundingRect(QRect(), Qt::AlignLeft, widthSample).width();
+int passPhraseFieldWidth(const QLineEdit* field) {
+  const QFontMetrics metrics(field->font());
+  const int textWidth = metrics.boundingRect(QRect(), Qt::AlignLeft, widthSample).width();
 
-    // The same frame and margins the field adds around its text when it sizes itself.
-    const QStyle *style = field->style();
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.lineWidth = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
-    const QMargins text = field->textMargins();
-    const QMargins contents = field->contentsMargins();
-    constexpr int innerMargin = 2; // the field's fixed horizontal margin on each side
-    const int width = textWidth + 2 * innerMargin + text.left() + text.right() + contents.left() + contents.right();
-    return style->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, metrics.height()), field).width();
+  // The same frame and margins the field adds around its text when it sizes itself.
+  const QStyle* style = field->style();
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.lineWidth = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  const QMargins text = field->textMargins();
+  const QMargins contents = field->contentsMargins();
+  constexpr int innerMargin = 2;  // the field's fixed horizontal margin on each side
+  const int width = textWidth + 2 * innerMargin + text.left() + text.right() + contents.left() + contents.right();
+  return style->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, metrics.height()), field).width();
 }
 
-void namePassPhraseFields(std::initializer_list<QLineEdit *> row, const QString &name)
-{
-    int first = 1;
-    for (QLineEdit *field : row) {
-        field->setAccessibleName(name.arg(first).arg(first + passPhraseFieldLength - 1));
-        first += passPhraseFieldLength;
-    }
+void namePassPhraseFields(std::initializer_list<QLineEdit*> row, const QString& name) {
+  int first = 1;
+  for (QLineEdit* field : row) {
+    field->setAccessibleName(name.arg(first).arg(first + passPhraseFieldLength - 1));
+    first += passPhraseFieldLength;
+  }
 }
 
-bool fieldIsFullAndNotLast(const QObject *sender, std::initializer_list<const QLineEdit *> lastOfRows)
-{
-    const auto *field = qobject_cast<const QLineEdit *>(sender);
-    if (!field || field->text().size() != field->maxLength())
-        return false;
-    return std::find(lastOfRows.begin(), lastOfRows.end(), field) == lastOfRows.end();
+bool fieldIsFullAndNotLast(const QObject* sender, std::initializer_list<const QLineEdit*> lastOfRows) {
+  const auto* field = qobject_cast<const QLineEdit*>(sender);
+  if (!field || field->text().size() != field->maxLength()) return false;
+  return std::find(lastOfRows.begin(), lastOfRows.end(), field) == lastOfRows.end();
 }
 
-void selectFocusedField(QWidget *window)
-{
-    if (auto *field = qobject_cast<QLineEdit *>(window->focusWidget()))
-        field->selectAll();
+void selectFocusedField(QWidget* window) {
+  if (auto* field = qobject_cast<QLineEdit*>(window->focusWidget())) field->selectAll();
 }
 
-QString joinedPassPhrase(std::initializer_list<const QLineEdit *> fields)
-{
-    // One buffer of the full length from the start: a grown one would free pass-phrase bytes unwiped.
-    qsizetype length = 0;
-    for (const QLineEdit *field : fields)
-        length += field->text().size();
-    QString joined;
-    joined.reserve(length);
-    for (const QLineEdit *field : fields)
-        joined += field->text();
-    return joined;
+QString joinedPassPhrase(std::initializer_list<const QLineEdit*> fields) {
+  // One buffer of the full length from the start: a grown one would free pass-phrase bytes unwiped.
+  qsizetype length = 0;
+  for (const QLineEdit* field : fields) length += field->text().size();
+  QString joined;
+  joined.reserve(length);
+  for (const QLineEdit* field : fields) joined += field->text();
+  return joined;
 }

@@ -15,26 +15,26 @@ constexpr int passPhraseFieldLength = 8;
 constexpr int passPhraseLength = 24;
 
 // A field of that name, set up by setUpPassPhraseField once the form's fonts are in place.
-QLineEdit *newPassPhraseField(QWidget *parent, const char *name);
+QLineEdit* newPassPhraseField(QWidget* parent, const char* name);
 // The "-" between two fields of a row.
-QLabel *newPassPhraseSeparator(QWidget *parent, const char *name);
+QLabel* newPassPhraseSeparator(QWidget* parent, const char* name);
 
-void setUpPassPhraseField(QLineEdit *field);
+void setUpPassPhraseField(QLineEdit* field);
 
 // The fields of a row have no label of their own: each is named after the characters it holds.
 // The name has %1 and %2 for the first and the last of them.
-void namePassPhraseFields(std::initializer_list<QLineEdit *> row, const QString &name);
+void namePassPhraseFields(std::initializer_list<QLineEdit*> row, const QString& name);
 
 // The width of a field: nine characters of the fixed font, plus the field's own frame and margins.
-int passPhraseFieldWidth(const QLineEdit *field);
+int passPhraseFieldWidth(const QLineEdit* field);
 
 // Whether a change of the sender's text calls for the focus to move on: the sender is a field,
 // now full, and not the last of its row.
-bool fieldIsFullAndNotLast(const QObject *sender, std::initializer_list<const QLineEdit *> lastOfRows);
+bool fieldIsFullAndNotLast(const QObject* sender, std::initializer_list<const QLineEdit*> lastOfRows);
 
 // After the focus moved on: a field that now has the window's focus gets its text selected, so
 // that typing replaces it.
-void selectFocusedField(QWidget *window);
+void selectFocusedField(QWidget* window);
 
 // The texts of the fields, joined in order.
-QString joinedPassPhrase(std::initializer_list<const QLineEdit *> fields);
+QString joinedPassPhrase(std::initializer_list<const QLineEdit*> fields);

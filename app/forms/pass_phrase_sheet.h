@@ -9,8 +9,8 @@ class QPixmap;
 class QRect;
 
 // The line the sheet shows: the three groups of eight characters, separated by "  -  ".
-QString passPhraseSheetLine(const QString &passPhrase);
+QString passPhraseSheetLine(const QString& passPhrase);
 
 // Paints the sheet on the page rectangle, in the painter's current font made 2 points smaller.
 // The painter's state is left as the sheet leaves it.
-void paintPassPhraseSheet(QPainter &painter, const QRect &page, const QString &sheetLine, const QPixmap &logo);
+void paintPassPhraseSheet(QPainter& painter, const QRect& page, const QString& sheetLine, const QPixmap& logo);

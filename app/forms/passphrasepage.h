@@ -15,55 +15,54 @@ class QLabel;
 class QLineEdit;
 class QSpacerItem;
 
-class PassPhrasePage : public QWidget
-{
-    Q_OBJECT
+class PassPhrasePage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit PassPhrasePage(QWidget *parent = nullptr, const QString &name = QString(),
-                            Qt::WindowFlags flags = Qt::WindowFlags());
-    ~PassPhrasePage() override;
+ public:
+  explicit PassPhrasePage(QWidget* parent = nullptr, const QString& name = QString(),
+                          Qt::WindowFlags flags = Qt::WindowFlags());
+  ~PassPhrasePage() override;
 
-    QFrame *frame57;
-    QLabel *EnterPassTextLabel;
-    QLineEdit *PassLineEdit00;
-    QLineEdit *PassLineEdit01;
-    QLineEdit *PassLineEdit02;
-    QLineEdit *PassLineEdit10;
-    QLineEdit *PassLineEdit11;
-    QLineEdit *PassLineEdit12;
-    QLabel *CharCountTextLabel;
-    QLabel *ConfirmPassTextLabel;
-    QLabel *InfoTextLabel;
-    QLabel *textLabel1;
-    QLabel *textLabel1_2;
-    QLabel *textLabel1_2_2;
-    QLabel *textLabel1_3;
+  QFrame* frame57;
+  QLabel* EnterPassTextLabel;
+  QLineEdit* PassLineEdit00;
+  QLineEdit* PassLineEdit01;
+  QLineEdit* PassLineEdit02;
+  QLineEdit* PassLineEdit10;
+  QLineEdit* PassLineEdit11;
+  QLineEdit* PassLineEdit12;
+  QLabel* CharCountTextLabel;
+  QLabel* ConfirmPassTextLabel;
+  QLabel* InfoTextLabel;
+  QLabel* textLabel1;
+  QLabel* textLabel1_2;
+  QLabel* textLabel1_2_2;
+  QLabel* textLabel1_3;
 
-public slots:
-    // The session (not owned), before the page first shows.
-    virtual void setAZRODevice(AZROcryptDevice *theAZRO);
-    void showEvent(QShowEvent *e) override;
-    virtual void passChanged();
+ public slots:
+  // The session (not owned), before the page first shows.
+  virtual void setAZRODevice(AZROcryptDevice* theAZRO);
+  void showEvent(QShowEvent* e) override;
+  virtual void passChanged();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    QGridLayout *PassPhrasePageLayout;
-    QSpacerItem *spacer1;
-    QGridLayout *frame57Layout;
-    QSpacerItem *spacer2;
-    QSpacerItem *spacer3;
-    QSpacerItem *spacer4;
-    QSpacerItem *spacer5;
-    QSpacerItem *spacer6;
+ protected:
+  QGridLayout* PassPhrasePageLayout;
+  QSpacerItem* spacer1;
+  QGridLayout* frame57Layout;
+  QSpacerItem* spacer2;
+  QSpacerItem* spacer3;
+  QSpacerItem* spacer4;
+  QSpacerItem* spacer5;
+  QSpacerItem* spacer6;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 
-private:
-    void init();
+ private:
+  void init();
 
-    AZROcryptDevice *theAZRO = nullptr;
+  AZROcryptDevice* theAZRO = nullptr;
 };

@@ -14,43 +14,42 @@ class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
 
-class PassPrintPage : public QWidget
-{
-    Q_OBJECT
+class PassPrintPage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit PassPrintPage(QWidget *parent = nullptr, const QString &name = QString(),
-                           Qt::WindowFlags flags = Qt::WindowFlags());
-    ~PassPrintPage() override;
+ public:
+  explicit PassPrintPage(QWidget* parent = nullptr, const QString& name = QString(),
+                         Qt::WindowFlags flags = Qt::WindowFlags());
+  ~PassPrintPage() override;
 
-    QFrame *frame53;
-    QPushButton *printPushButton;
-    QLabel *PassPrintTextLabel;
-    QLabel *InfoTextLabel;
+  QFrame* frame53;
+  QPushButton* printPushButton;
+  QLabel* PassPrintTextLabel;
+  QLabel* InfoTextLabel;
 
-public slots:
-    void showEvent(QShowEvent *e) override;
-    // The session (not owned), before the page first shows.
-    virtual void setAZRODevice(AZROcryptDevice *theAZRO);
-    // The print dialog, then the page set-up dialog; the sheet is printed unless one of them is
-    // cancelled. Nothing of it is kept afterwards.
-    virtual void printPassPhrase();
+ public slots:
+  void showEvent(QShowEvent* e) override;
+  // The session (not owned), before the page first shows.
+  virtual void setAZRODevice(AZROcryptDevice* theAZRO);
+  // The print dialog, then the page set-up dialog; the sheet is printed unless one of them is
+  // cancelled. Nothing of it is kept afterwards.
+  virtual void printPassPhrase();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    QVBoxLayout *PassPrintPageLayout;
-    QSpacerItem *spacer1;
-    QGridLayout *frame53Layout;
-    QSpacerItem *spacer2;
-    QSpacerItem *spacer3;
+ protected:
+  QVBoxLayout* PassPrintPageLayout;
+  QSpacerItem* spacer1;
+  QGridLayout* frame53Layout;
+  QSpacerItem* spacer2;
+  QSpacerItem* spacer3;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 
-private:
-    void init();
+ private:
+  void init();
 
-    AZROcryptDevice *theAZRO = nullptr;
+  AZROcryptDevice* theAZRO = nullptr;
 };

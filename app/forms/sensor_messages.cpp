@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<const char *, lastKnownSensorStatus + 1> sensorStatusTexts {
+constexpr std::array<const char*, lastKnownSensorStatus + 1> sensorStatusTexts{
     QT_TRANSLATE_NOOP("azrodevicetext", "Analyzing image..."),
     QT_TRANSLATE_NOOP("azrodevicetext", "No finger detected.<br>Please reswipe your finger."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Finger image is too light.<br>Please center your finger and press harder."),
@@ -14,11 +14,15 @@ constexpr std::array<const char *, lastKnownSensorStatus + 1> sensorStatusTexts 
     QT_TRANSLATE_NOOP("azrodevicetext", "Finger image is too dark.<br>Please reswipe your finger."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Finger is too high on the sensor.<br>Please reswipe your finger."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Finger is too low on the sensor.<br>Please reswipe your finger."),
-    QT_TRANSLATE_NOOP("azrodevicetext", "Finger is too left on the sensor.<br>Please center your finger and press harder."),
-    QT_TRANSLATE_NOOP("azrodevicetext", "Finger is too right on the sensor.<br>Please center your finger and press harder."),
-    QT_TRANSLATE_NOOP("azrodevicetext", "Finger image is too small.<br>Please swipe the full phalange over the sensor."),
+    QT_TRANSLATE_NOOP("azrodevicetext",
+                      "Finger is too left on the sensor.<br>Please center your finger and press harder."),
+    QT_TRANSLATE_NOOP("azrodevicetext",
+                      "Finger is too right on the sensor.<br>Please center your finger and press harder."),
+    QT_TRANSLATE_NOOP("azrodevicetext",
+                      "Finger image is too small.<br>Please swipe the full phalange over the sensor."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Finger image is unusable.<br>Please reswipe your finger."),
-    QT_TRANSLATE_NOOP("azrodevicetext", "Finger image quality is too low.<br>Please center your finger and press harder."),
+    QT_TRANSLATE_NOOP("azrodevicetext",
+                      "Finger image quality is too low.<br>Please center your finger and press harder."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Please swipe your %1 over the sensor."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Please swipe your %1 again."),
     QT_TRANSLATE_NOOP("azrodevicetext", "Please swipe your %1 one last time."),
@@ -43,18 +47,15 @@ constexpr std::array<const char *, lastKnownSensorStatus + 1> sensorStatusTexts 
     QT_TRANSLATE_NOOP("azrodevicetext", "Scanning finger..."),
 };
 
-} // namespace
+}  // namespace
 
-bool isSensorImageProblem(unsigned long status)
-{
-    return (status >= 1 && status <= 11) || status == 18 || (status >= 28 && status <= 30);
+bool isSensorImageProblem(unsigned long status) {
+  return (status >= 1 && status <= 11) || status == 18 || (status >= 28 && status <= 30);
 }
 
-QString sensorMessage(const AZROsensorStatusEvent &event)
-{
-    const unsigned long status = event.value;
-    if (status > lastKnownSensorStatus)
-        return QStringLiteral("Sensor error ") + QString::number(status);
-    const char *text = sensorStatusTexts[status];
-    return *text ? azrodevicetext::tr(text) : QString();
+QString sensorMessage(const AZROsensorStatusEvent& event) {
+  const unsigned long status = event.value;
+  if (status > lastKnownSensorStatus) return QStringLiteral("Sensor error ") + QString::number(status);
+  const char* text = sensorStatusTexts[status];
+  return *text ? azrodevicetext::tr(text) : QString();
 }

@@ -14,62 +14,61 @@ class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
 
-class UserFingersPage : public QWidget
-{
-    Q_OBJECT
+class UserFingersPage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit UserFingersPage(QWidget *parent = nullptr, const QString &name = QString(),
-                             Qt::WindowFlags flags = Qt::WindowFlags());
-    ~UserFingersPage() override;
+ public:
+  explicit UserFingersPage(QWidget* parent = nullptr, const QString& name = QString(),
+                           Qt::WindowFlags flags = Qt::WindowFlags());
+  ~UserFingersPage() override;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The finger selected by a click (0..9), -1 for none.
-    int getSelectedFinger() const { return selectedFinger; }
-    // The mark of that finger, "finger0" to "finger9".
-    QLabel *fingerLabel(int finger) const;
+  // The finger selected by a click (0..9), -1 for none.
+  int getSelectedFinger() const { return selectedFinger; }
+  // The mark of that finger, "finger0" to "finger9".
+  QLabel* fingerLabel(int finger) const;
 
-    QFrame *handsFrame;
-    QLabel *fingersTextLabel;
-    QFrame *lhandframe;
-    QFrame *rhandframe;
-    QPushButton *RemoveFingerPushButton;
+  QFrame* handsFrame;
+  QLabel* fingersTextLabel;
+  QFrame* lhandframe;
+  QFrame* rhandframe;
+  QPushButton* RemoveFingerPushButton;
 
-public slots:
-    // The user shown (not owned); edit mode in the user edition dialog.
-    virtual void setAZROUser(AZROcryptUser *theUser, bool _userEdition);
-    virtual void languageChange();
-    virtual void displayFingerPixmaps();
-    virtual void addFinger();
-    virtual void removeFinger();
+ public slots:
+  // The user shown (not owned); edit mode in the user edition dialog.
+  virtual void setAZROUser(AZROcryptUser* theUser, bool _userEdition);
+  virtual void languageChange();
+  virtual void displayFingerPixmaps();
+  virtual void addFinger();
+  virtual void removeFinger();
 
-signals:
-    // Whether the user may finish: more than one finger (one when the module turned out full).
-    void pageCompleted(bool);
-    // A change was written to the drive: it cannot be taken back by cancelling.
-    void disallowCancel();
+ signals:
+  // Whether the user may finish: more than one finger (one when the module turned out full).
+  void pageCompleted(bool);
+  // A change was written to the drive: it cannot be taken back by cancelling.
+  void disallowCancel();
 
-protected:
-    void showEvent(QShowEvent *e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-    QVBoxLayout *UserFingersPageLayout;
-    QGridLayout *handsFrameLayout;
-    QSpacerItem *spacer1;
-    QSpacerItem *spacer2;
-    QHBoxLayout *layout26;
-    QSpacerItem *spacer3;
+  QVBoxLayout* UserFingersPageLayout;
+  QGridLayout* handsFrameLayout;
+  QSpacerItem* spacer1;
+  QSpacerItem* spacer2;
+  QHBoxLayout* layout26;
+  QSpacerItem* spacer3;
 
-private:
-    void init();
-    void fingerReleased(int finger);
-    void clearSelection();
-    bool userHasFinger(int finger) const;
-    int userFingerCount() const;
-    QString helpText() const;
+ private:
+  void init();
+  void fingerReleased(int finger);
+  void clearSelection();
+  bool userHasFinger(int finger) const;
+  int userFingerCount() const;
+  QString helpText() const;
 
-    AZROcryptUser *user = nullptr;
-    bool userEdition = false;
-    int selectedFinger = -1;
-    bool mousePressed = false;
+  AZROcryptUser* user = nullptr;
+  bool userEdition = false;
+  int selectedFinger = -1;
+  bool mousePressed = false;
 };

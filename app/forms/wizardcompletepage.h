@@ -8,29 +8,28 @@ class QLabel;
 class QSpacerItem;
 class QVBoxLayout;
 
-class WizardCompletePage : public QWidget
-{
-    Q_OBJECT
+class WizardCompletePage : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit WizardCompletePage(QWidget *parent = nullptr, const QString &name = QString(),
-                                Qt::WindowFlags flags = Qt::WindowFlags());
-    ~WizardCompletePage() override;
+ public:
+  explicit WizardCompletePage(QWidget* parent = nullptr, const QString& name = QString(),
+                              Qt::WindowFlags flags = Qt::WindowFlags());
+  ~WizardCompletePage() override;
 
-    QLabel *CongratsTextLabel;
+  QLabel* CongratsTextLabel;
 
-public slots:
-    virtual void init();
+ public slots:
+  virtual void init();
 
-signals:
-    void pageCompleted(bool completed);
+ signals:
+  void pageCompleted(bool completed);
 
-protected:
-    void showEvent(QShowEvent *e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-    QVBoxLayout *WizardCompletePageLayout;
-    QSpacerItem *spacer1;
+  QVBoxLayout* WizardCompletePageLayout;
+  QSpacerItem* spacer1;
 
-protected slots:
-    virtual void languageChange();
+ protected slots:
+  virtual void languageChange();
 };

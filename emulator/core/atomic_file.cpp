@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "emulator/core/atomic_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,9 +37,12 @@ void WriteFileAtomically(const std::string& path, std::string_view content, mode
   const std::string temp(name.data());
 
   const char* step = nullptr;
-  if (::fchmod(fd, mode) != 0) step = "cannot set the mode";
-  else if (!WriteAll(fd, content)) step = "cannot write";
-  else if (::fsync(fd) != 0) step = "cannot flush";
+  if (::fchmod(fd, mode) != 0)
+    step = "cannot set the mode";
+  else if (!WriteAll(fd, content))
+    step = "cannot write";
+  else if (::fsync(fd) != 0)
+    step = "cannot flush";
   int error = errno;
   if (::close(fd) != 0 && step == nullptr) {
     step = "cannot close";

@@ -1,9 +1,9 @@
-#include "configuration_disk.h"
+#include "emulator/core/configuration_disk.h"
 
 #include <algorithm>
 #include <string>
 
-#include "disk_signatures.h"
+#include "emulator/core/disk_signatures.h"
 
 namespace azro::emulator {
 namespace {
@@ -14,8 +14,7 @@ std::string SectorKey(std::uint32_t lba) { return kSectorKeyPrefix + std::to_str
 
 }  // namespace
 
-ConfigurationDisk::ConfigurationDisk(StateStore& state, PacketFirmware& firmware)
-    : mState(state), mFirmware(firmware) {
+ConfigurationDisk::ConfigurationDisk(StateStore& state, PacketFirmware& firmware) : mState(state), mFirmware(firmware) {
   mState.AllowFamily(kSectorKeyPrefix, kConfigurationDiskBlocks);
 }
 

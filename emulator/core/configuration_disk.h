@@ -2,9 +2,9 @@
 // firmware, and plain storage everywhere else, kept in the drive's state.
 #pragma once
 
-#include "packet_firmware.h"
-#include "sector_disk.h"
-#include "state_store.h"
+#include "emulator/core/packet_firmware.h"
+#include "emulator/core/sector_disk.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "crc8_maxim.h"
+#include "emulator/core/crc8_maxim.h"
 
 namespace azro::emulator {
 

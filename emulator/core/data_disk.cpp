@@ -1,4 +1,4 @@
-#include "data_disk.h"
+#include "emulator/core/data_disk.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "disk_signatures.h"
+#include "emulator/core/disk_signatures.h"
 
 namespace azro::emulator {
 namespace {
@@ -67,8 +67,7 @@ int CreateImage(const std::string& path, std::uint32_t blocks) {
   Sector signature = SignatureSector(kDataDiskSignature);
   off_t size = static_cast<off_t>(blocks) * kSectorSize;
   if (::ftruncate(fd, size) != 0 ||
-      ::pwrite(fd, signature.data(), kSectorSize, kSignatureSector * kSectorSize) != kSectorSize ||
-      ::fsync(fd) != 0) {
+      ::pwrite(fd, signature.data(), kSectorSize, kSignatureSector * kSectorSize) != kSectorSize || ::fsync(fd) != 0) {
     int error = errno;
     ::close(fd);
     ::unlink(path.c_str());

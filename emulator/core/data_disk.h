@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "sector_disk.h"
+#include "emulator/core/sector_disk.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "disk_signatures.h"
+#include "emulator/core/disk_signatures.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "sector_disk.h"
+#include "emulator/core/sector_disk.h"
 
 namespace azro::emulator {
 

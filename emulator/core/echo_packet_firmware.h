@@ -2,7 +2,7 @@
 // written there (zeros before the first).
 #pragma once
 
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "handshake_check.h"
+#include "emulator/core/handshake_check.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <azro/drive_settings.h>
 
-#include "user_client_wire.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::emulator {
 

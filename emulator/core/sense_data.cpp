@@ -1,4 +1,4 @@
-#include "sense_data.h"
+#include "emulator/core/sense_data.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "state_file_format.h"
+#include "emulator/core/state_file_format.h"
 
 #include <openssl/evp.h>
 
@@ -24,8 +24,7 @@ void AppendHex(std::string& out, std::span<const std::uint8_t> bytes) {
 std::string Checksum(std::string_view text) {
   std::array<std::uint8_t, 32> digest{};
   unsigned int size = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1 ||
-      size != digest.size()) {
+  if (EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1 || size != digest.size()) {
     throw std::runtime_error("cannot compute the state file's checksum");
   }
   std::string hex;
@@ -60,8 +59,9 @@ void CheckHeader(std::string_view text) {
   if (text.empty()) throw StateFileDamage("the file is empty");
   const std::string_view first = text.substr(0, text.find('\n'));
   if (first == kOldHeader) {
-    throw StateFileDamage("format 1 carries no checksum, so damage cannot be told apart from content; "
-                          "delete the file for a drive fresh from the factory");
+    throw StateFileDamage(
+        "format 1 carries no checksum, so damage cannot be told apart from content; "
+        "delete the file for a drive fresh from the factory");
   }
   if (first != kHeader) throw StateFileDamage("this is not a drive state file of format 2");
 }

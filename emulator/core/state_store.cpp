@@ -1,4 +1,4 @@
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "atomic_file.h"
-#include "state_file_format.h"
+#include "emulator/core/atomic_file.h"
+#include "emulator/core/state_file_format.h"
 
 namespace azro::emulator {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state_file_format.h"
+#include "emulator/core/state_file_format.h"
 
 namespace azro::emulator {
 
@@ -49,7 +49,7 @@ class StateStore {
   std::string mPath;
   bool mWritten = false;  // the memory was read from a file, so factory values do not apply
   Values mValues;
-  std::map<std::string, bool, std::less<>> mKeys;                  // declared keys: required or not
+  std::map<std::string, bool, std::less<>> mKeys;               // declared keys: required or not
   std::map<std::string, std::uint32_t, std::less<>> mFamilies;  // declared prefixes and their counts
 };
 

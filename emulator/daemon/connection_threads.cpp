@@ -1,4 +1,4 @@
-#include "connection_threads.h"
+#include "emulator/daemon/connection_threads.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "frame_io.h"
+#include "emulator/daemon/call_stream.h"
 
 namespace azro::emulator {
 namespace {
@@ -18,20 +18,19 @@ void ServeCalls(int fd, EmulatedDrive& drive, std::chrono::milliseconds idleTime
   for (;;) {
     // Each call, and then its answer, gets the idle time from the moment the drive starts waiting for it.
     const auto deadline = std::chrono::steady_clock::now() + idleTimeout;
-    const wire::TimeLeft timeLeft = [deadline] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-          .count();
+    const TimeLeft timeLeft = [deadline] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     };
-    switch (wire::ReadCallStatus(fd, call, timeLeft)) {
-      case wire::CallReadStatus::PeerGone:
-      case wire::CallReadStatus::TimedOut: return;
-      case wire::CallReadStatus::Malformed:
+    switch (ReadCall(fd, call, timeLeft)) {
+      case CallReadStatus::PeerGone:
+      case CallReadStatus::TimedOut: return;
+      case CallReadStatus::Malformed:
         // The stream may be out of step after a bad frame: answer it, then drop the connection.
-        wire::WriteAnswer(fd, {wire::kReturnBadArgument, {}}, timeLeft);
+        SendAnswer(fd, {wire::kReturnBadArgument, {}}, timeLeft);
         return;
-      case wire::CallReadStatus::Read: break;
+      case CallReadStatus::Read: break;
     }
-    if (!wire::WriteAnswer(fd, connection->Call(call), timeLeft)) return;
+    if (!SendAnswer(fd, connection->Call(call), timeLeft)) return;
   }
 }
 

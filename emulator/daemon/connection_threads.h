@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 
 namespace azro::emulator {
 

@@ -1,10 +1,10 @@
-#include "daemon_options.h"
+#include "emulator/daemon/daemon_options.h"
 
 #include <charconv>
 #include <filesystem>
 #include <set>
 
-#include "module_protocol.h"
+#include "emulator/module/module_protocol.h"
 
 namespace azro::emulator {
 namespace {
@@ -12,8 +12,8 @@ namespace {
 bool ValidDriveName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!allowed) return false;
   }
   return true;
@@ -34,12 +34,18 @@ bool ParseNumber(const std::string& text, Number& value) {
 }
 
 bool SetFault(FaultKnobs& faults, const std::string& knob) {
-  if (knob == "unreadable-sector-1") faults.unreadableSector1 = true;
-  else if (knob == "signature-only-in-sector-33") faults.signatureOnlyInSector33 = true;
-  else if (knob == "no-signature") faults.noSignature = true;
-  else if (knob == "refuse-handshake") faults.refuseHandshake = true;
-  else if (knob == "not-ready") faults.notReady = true;
-  else return false;
+  if (knob == "unreadable-sector-1")
+    faults.unreadableSector1 = true;
+  else if (knob == "signature-only-in-sector-33")
+    faults.signatureOnlyInSector33 = true;
+  else if (knob == "no-signature")
+    faults.noSignature = true;
+  else if (knob == "refuse-handshake")
+    faults.refuseHandshake = true;
+  else if (knob == "not-ready")
+    faults.notReady = true;
+  else
+    return false;
   return true;
 }
 
@@ -61,10 +67,14 @@ bool SetSwipeScript(Swipe& swipe, const std::string& script) {
   swipe.finger = 0;
   swipe.never = false;
   if (script == "new-finger") return true;
-  if (script == "same-finger") swipe.finger = kScriptedFinger;
-  else if (script == "different-fingers") swipe.finger = kAnotherNewFingerEachSwipe;
-  else if (script == "no-swipe") swipe.never = true;
-  else return false;
+  if (script == "same-finger")
+    swipe.finger = kScriptedFinger;
+  else if (script == "different-fingers")
+    swipe.finger = kAnotherNewFingerEachSwipe;
+  else if (script == "no-swipe")
+    swipe.never = true;
+  else
+    return false;
   return true;
 }
 

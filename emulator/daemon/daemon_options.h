@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "emulated_drive.h"
-#include "module_knobs.h"
+#include "emulator/drive/emulated_drive.h"
+#include "emulator/module/module_knobs.h"
 
 namespace azro::emulator {
 

@@ -19,14 +19,14 @@
 
 #include <openssl/crypto.h>
 
-#include "connection_threads.h"
-#include "daemon_options.h"
-#include "drive_firmware.h"
-#include "emulated_drive.h"
-#include "private_sockets.h"
-#include "registry_publisher.h"
-#include "secure_session_firmware.h"
-#include "state_store.h"
+#include "emulator/daemon/connection_threads.h"
+#include "emulator/daemon/daemon_options.h"
+#include "emulator/drive/drive_firmware.h"
+#include "emulator/drive/emulated_drive.h"
+#include "emulator/daemon/private_sockets.h"
+#include "emulator/daemon/registry_publisher.h"
+#include "emulator/firmware/secure_session_firmware.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::emulator {
 namespace {

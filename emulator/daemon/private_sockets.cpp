@@ -1,4 +1,4 @@
-#include "private_sockets.h"
+#include "emulator/daemon/private_sockets.h"
 
 #include <cerrno>
 #include <cstdio>

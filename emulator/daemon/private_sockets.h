@@ -24,7 +24,7 @@ class SocketDirectory {
 class ListeningSocket {
  public:
   explicit ListeningSocket(const std::string& path);  // throws std::runtime_error
-  ~ListeningSocket();                                  // closes and removes the socket file
+  ~ListeningSocket();                                 // closes and removes the socket file
   ListeningSocket(const ListeningSocket&) = delete;
   ListeningSocket& operator=(const ListeningSocket&) = delete;
 

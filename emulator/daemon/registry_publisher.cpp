@@ -1,8 +1,8 @@
-#include "registry_publisher.h"
+#include "emulator/daemon/registry_publisher.h"
 
 #include <unistd.h>
 
-#include "atomic_file.h"
+#include "emulator/core/atomic_file.h"
 
 namespace azro::emulator {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "registry_record.h"
+#include "wire/registry_record.h"
 
 namespace azro::emulator {
 

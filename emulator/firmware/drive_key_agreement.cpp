@@ -1,4 +1,4 @@
-#include "drive_key_agreement.h"
+#include "emulator/firmware/drive_key_agreement.h"
 
 #include <openssl/bn.h>
 #include <openssl/crypto.h>

@@ -1,4 +1,4 @@
-#include "secure_packet_codec.h"
+#include "emulator/firmware/secure_packet_codec.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::emulator::secure {
 

@@ -1,6 +1,7 @@
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 #include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -9,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "drive_key_agreement.h"
-#include "secure_messages.h"
+#include "emulator/firmware/drive_key_agreement.h"
+#include "wire/secure_messages.h"
 
 namespace azro::emulator {
 namespace {
@@ -63,14 +64,9 @@ void Wipe(secure::ChannelKeys& keys) {
 
 void Damage(Packet& packet, PacketDamage damage) {
   switch (damage) {
-    case PacketDamage::None:
-      break;
-    case PacketDamage::Signature:
-      packet[7] ^= 0x01;
-      break;
-    case PacketDamage::Checksum:
-      packet[10] ^= 0x01;
-      break;
+    case PacketDamage::None: break;
+    case PacketDamage::Signature: packet[7] ^= 0x01; break;
+    case PacketDamage::Checksum: packet[10] ^= 0x01; break;
     case PacketDamage::Seal:
       // The first cipher block holds only seal bytes, so the chaining value is untouched.
       packet[secure::kSealOffset] ^= 0x01;
@@ -242,34 +238,25 @@ void SecureSessionFirmware::HandleSessionMessage(std::span<const std::uint8_t> m
   const auto type = message[1];
   const auto payload = message.subspan(kHeader);
   switch (mPhase) {
-    case Phase::Idle:
-      return;
+    case Phase::Idle: return;
     case Phase::KeysAgreed:
       if (type == kMsgNonces) ConfirmNonces(payload);
       return;
     case Phase::ChangePending:
       if (type == kMsgCommit && payload.empty()) CommitPassPhraseChange();
       return;
-    case Phase::Open:
-      break;
+    case Phase::Open: break;
   }
   switch (type) {
-    case kMsgNewPassPhrase:
-      BeginPassPhraseChange(payload);
-      return;
-    case kMsgSetMode:
-      SetMode(payload);
-      return;
+    case kMsgNewPassPhrase: BeginPassPhraseChange(payload); return;
+    case kMsgSetMode: SetMode(payload); return;
     case kMsgUnlock:
       if (!payload.empty()) return;
       ForgetSession();
       mServices.Unlock();
       return;
-    case kMsgFMRequest:
-      ForwardModuleRequest(payload);
-      return;
-    default:
-      return;
+    case kMsgFMRequest: ForwardModuleRequest(payload); return;
+    default: return;
   }
 }
 
@@ -299,11 +286,8 @@ void SecureSessionFirmware::BeginPassPhraseChange(std::span<const std::uint8_t> 
 
   auto echo = MakeMessage(kMsgPassPhraseEcho, passPhrase);
   switch (mFaults.echoFault) {
-    case EchoFault::None:
-      break;
-    case EchoFault::WrongByte:
-      echo[kHeader] ^= 0x01;
-      break;
+    case EchoFault::None: break;
+    case EchoFault::WrongByte: echo[kHeader] ^= 0x01; break;
     case EchoFault::OneByteLonger:
       echo.push_back(0);
       echo[3] = static_cast<std::uint8_t>(echo.size() & 0xFF);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "packet_firmware.h"
-#include "secure_channel_faults.h"
-#include "secure_packet_codec.h"
+#include "emulator/core/packet_firmware.h"
+#include "emulator/firmware/secure_channel_faults.h"
+#include "emulator/firmware/secure_packet_codec.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "finger_store.h"
+#include "emulator/module/finger_store.h"
 
 #include <algorithm>
 #include <string>

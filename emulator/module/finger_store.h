@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::emulator {
 

@@ -1,6 +1,6 @@
-#include "fingerprint_module.h"
+#include "emulator/module/fingerprint_module.h"
 
-#include "module_bytes.h"
+#include "emulator/module/module_bytes.h"
 
 namespace azro::emulator {
 namespace {
@@ -54,17 +54,13 @@ std::vector<std::uint8_t> FingerprintModule::Handle(std::span<const std::uint8_t
   const auto data = request.subspan(4, size);
   switch (code) {
     case kWriteMore:
-    case kWriteLast:
-      mLink.Receive(data);
-      return Answer(kAnswerIdle);
-    case kPoll:
-      return Poll();
+    case kWriteLast: mLink.Receive(data); return Answer(kAnswerIdle);
+    case kPoll: return Poll();
     case kSessionState:
       if (data.empty()) return Answer(kAnswerRefused);
       mState.Set(kModuleSessionStateKey, data.first(1));
       return Answer(kAnswerIdle);
-    default:
-      return Answer(kAnswerRefused);
+    default: return Answer(kAnswerRefused);
   }
 }
 

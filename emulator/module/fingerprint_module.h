@@ -9,12 +9,12 @@
 #include <span>
 #include <vector>
 
-#include "finger_store.h"
-#include "module_clock.h"
-#include "module_commands.h"
-#include "module_knobs.h"
-#include "module_link.h"
-#include "state_store.h"
+#include "emulator/module/finger_store.h"
+#include "emulator/module/module_clock.h"
+#include "emulator/module/module_commands.h"
+#include "emulator/module/module_knobs.h"
+#include "emulator/module/module_link.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "module_clock.h"
+#include "emulator/module/module_clock.h"
 
 #include <chrono>
 

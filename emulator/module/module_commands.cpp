@@ -1,8 +1,8 @@
-#include "module_commands.h"
+#include "emulator/module/module_commands.h"
 
 #include <algorithm>
 
-#include "module_bytes.h"
+#include "emulator/module/module_bytes.h"
 
 namespace azro::emulator {
 namespace {
@@ -18,8 +18,9 @@ constexpr std::uint32_t kMatchScore = 100;
 
 std::vector<std::uint8_t> Header(MessageClass messageClass, std::uint16_t code, std::int16_t status) {
   std::vector<std::uint8_t> out;
-  AppendLe(out, static_cast<std::uint32_t>(static_cast<std::uint8_t>(messageClass)) << 28 |
-                    static_cast<std::uint32_t>(code & 0xFFF) << 16 | static_cast<std::uint16_t>(status),
+  AppendLe(out,
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(messageClass)) << 28 |
+               static_cast<std::uint32_t>(code & 0xFFF) << 16 | static_cast<std::uint16_t>(status),
            4);
   return out;
 }
@@ -62,22 +63,14 @@ void ModuleCommands::Receive(std::span<const std::uint8_t> message) {
 
 void ModuleCommands::Dispatch(ModuleCommand command, std::span<const std::uint8_t> message) {
   switch (command) {
-    case ModuleCommand::Enroll:
-      return Enroll(message);
-    case ModuleCommand::Identify:
-      return Identify(message);
-    case ModuleCommand::StoreFinger:
-      return StoreFinger(message);
-    case ModuleCommand::DeleteFinger:
-      return DeleteFinger(message);
-    case ModuleCommand::SetFingerData:
-      return SetFingerData(message);
-    case ModuleCommand::FingerList:
-      return FingerList();
-    case ModuleCommand::WriteAppData:
-      return WriteAppData(message);
-    case ModuleCommand::ReadAppData:
-      return ReadAppData(message);
+    case ModuleCommand::Enroll: return Enroll(message);
+    case ModuleCommand::Identify: return Identify(message);
+    case ModuleCommand::StoreFinger: return StoreFinger(message);
+    case ModuleCommand::DeleteFinger: return DeleteFinger(message);
+    case ModuleCommand::SetFingerData: return SetFingerData(message);
+    case ModuleCommand::FingerList: return FingerList();
+    case ModuleCommand::WriteAppData: return WriteAppData(message);
+    case ModuleCommand::ReadAppData: return ReadAppData(message);
   }
   Answer(module_status::kUnknownCommand);
 }
@@ -107,10 +100,10 @@ void ModuleCommands::Enroll(std::span<const std::uint8_t> message) {
   // A new enrolment replaces the last one, also when it fails or is stopped: nothing is left to store.
   mLastEnrolment.reset();
   const std::uint32_t now = mClock.Milliseconds();
-  mPending.emplace(Pending{ModuleCommand::Enroll,
-                           SwipeCapture(kEnrollSwipes, ReadLe(message, 4, 4), now, mKnobs.swipes, mKnobs.defaultSwipe,
-                                        mStore.NewFinger()),
-                           message[9] == kWanted, message[10] == kWanted, 0});
+  mPending.emplace(Pending{
+      ModuleCommand::Enroll,
+      SwipeCapture(kEnrollSwipes, ReadLe(message, 4, 4), now, mKnobs.swipes, mKnobs.defaultSwipe, mStore.NewFinger()),
+      message[9] == kWanted, message[10] == kWanted, 0});
 }
 
 // 4-15: zero; 16: u32 time-out (0: the last enrolment, no swipe); 20: u16 flags.
@@ -123,10 +116,10 @@ void ModuleCommands::Identify(std::span<const std::uint8_t> message) {
     mReady = IdentifyAnswer(mStore.SlotOf(*mLastEnrolment), flags);
     return;
   }
-  mPending.emplace(Pending{ModuleCommand::Identify,
-                           SwipeCapture(1, timeoutMs, mClock.Milliseconds(), mKnobs.swipes, mKnobs.defaultSwipe,
-                                        mStore.NewFinger()),
-                           false, false, flags});
+  mPending.emplace(
+      Pending{ModuleCommand::Identify,
+              SwipeCapture(1, timeoutMs, mClock.Milliseconds(), mKnobs.swipes, mKnobs.defaultSwipe, mStore.NewFinger()),
+              false, false, flags});
 }
 
 std::vector<std::uint8_t> ModuleCommands::IdentifyAnswer(std::optional<std::uint32_t> slot, std::uint16_t flags) const {

@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "finger_store.h"
-#include "module_clock.h"
-#include "module_knobs.h"
-#include "module_protocol.h"
-#include "swipe_capture.h"
+#include "emulator/module/finger_store.h"
+#include "emulator/module/module_clock.h"
+#include "emulator/module/module_knobs.h"
+#include "emulator/module/module_protocol.h"
+#include "emulator/module/swipe_capture.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "module_frame_codec.h"
+#include "emulator/module/module_frame_codec.h"
 
 namespace azro::emulator {
 namespace {
@@ -18,8 +18,7 @@ void Stuff(std::vector<std::uint8_t>& out, std::uint8_t byte) {
       out.push_back(kEscape);
       out.push_back(kEscape);
       break;
-    default:
-      out.push_back(byte);
+    default: out.push_back(byte);
   }
 }
 

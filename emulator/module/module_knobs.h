@@ -34,12 +34,12 @@ struct ModuleFaults {
   std::deque<std::uint16_t> pollAnswers;
   // Readiness after power-on: this many polls are answered "not ready" (8) first.
   std::uint32_t notReadyPolls = 0;
-  bool neverReady = false;    // every poll is answered "not ready"
+  bool neverReady = false;      // every poll is answered "not ready"
   bool reportsFailure = false;  // every poll is answered "failed" (22)
   // Each of these applies to the next so many data frames the module sends.
-  std::uint32_t dropAnswers = 0;      // lost on the line
-  std::uint32_t corruptAnswers = 0;   // sent with a wrong CRC; a resend request gets the good copy
-  std::uint32_t wrongSequence = 0;    // sent with the sequence number after the right one
+  std::uint32_t dropAnswers = 0;     // lost on the line
+  std::uint32_t corruptAnswers = 0;  // sent with a wrong CRC; a resend request gets the good copy
+  std::uint32_t wrongSequence = 0;   // sent with the sequence number after the right one
   // The next so many frames from the host are taken as damaged: the module asks for a resend.
   std::uint32_t corruptRequests = 0;
   // Busy frames the module sends before each answer it has ready (a busy storm).

@@ -1,4 +1,4 @@
-#include "module_link.h"
+#include "emulator/module/module_link.h"
 
 #include <algorithm>
 
@@ -66,17 +66,12 @@ void ModuleLink::Handle(const FrameDecoder::Result& received) {
     return;
   }
   switch (static_cast<FrameType>(received.frame.type)) {
-    case FrameType::Data:
-      HandleData(received.frame);
-      break;
+    case FrameType::Data: HandleData(received.frame); break;
     case FrameType::Resend:
       if (mLastSent) Transmit(*mLastSent);
       break;
-    case FrameType::BusyAck:
-      mAwaitingBusyAck = false;
-      break;
-    default:
-      break;  // the host's answers to queries, which this module never asks
+    case FrameType::BusyAck: mAwaitingBusyAck = false; break;
+    default: break;  // the host's answers to queries, which this module never asks
   }
 }
 

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "module_commands.h"
-#include "module_frame_codec.h"
-#include "module_knobs.h"
+#include "emulator/module/module_commands.h"
+#include "emulator/module/module_frame_codec.h"
+#include "emulator/module/module_knobs.h"
 
 namespace azro::emulator {
 

@@ -1,8 +1,8 @@
-#include "swipe_capture.h"
+#include "emulator/module/swipe_capture.h"
 
 #include <algorithm>
 
-#include "module_protocol.h"
+#include "emulator/module/module_protocol.h"
 
 namespace azro::emulator {
 namespace {
@@ -47,8 +47,7 @@ std::optional<std::uint32_t> SwipeCapture::NextReport(std::uint32_t now) {
     return std::nullopt;
   }
   switch (mStage) {
-    case Stage::Prompt:
-      return Ask(Prompt(), Then::WaitForSwipe);
+    case Stage::Prompt: return Ask(Prompt(), Then::WaitForSwipe);
     case Stage::AwaitSwipe:
       if (!Reached(now, mDueAt)) return std::nullopt;
       if (mSwipe.never) {
@@ -69,8 +68,7 @@ std::optional<std::uint32_t> SwipeCapture::NextReport(std::uint32_t now) {
                                     [&](std::uint32_t f) { return f == mOutcome.fingers.front(); });
       return Ask(same ? sensor_status::kScanned : sensor_status::kScanFailed, Then::Finish);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -82,12 +80,8 @@ void SwipeCapture::Reply(bool goOn, std::uint32_t now) {
     return;
   }
   switch (mThen) {
-    case Then::WaitForSwipe:
-      TakeSwipe(now);
-      break;
-    case Then::KeepWaiting:
-      mStage = Stage::AwaitSwipe;
-      break;
+    case Then::WaitForSwipe: TakeSwipe(now); break;
+    case Then::KeepWaiting: mStage = Stage::AwaitSwipe; break;
     case Then::NextStatus: {
       const bool retry = sensor_status::IsRetry(mSwipe.statuses[mStatusIndex]);
       ++mStatusIndex;
@@ -101,9 +95,7 @@ void SwipeCapture::Reply(bool goOn, std::uint32_t now) {
       }
       break;
     }
-    case Then::Finish:
-      Finish();
-      break;
+    case Then::Finish: Finish(); break;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "module_knobs.h"
+#include "emulator/module/module_knobs.h"
 
 namespace azro::emulator {
 
@@ -21,8 +21,8 @@ class SwipeCapture {
 
   // A timeoutMs of 0 waits without limit. The script is consumed swipe by swipe, then fallback is
   // used; newFinger stands for their "a new finger".
-  SwipeCapture(unsigned swipes, std::uint32_t timeoutMs, std::uint32_t now, std::deque<Swipe>& script,
-               Swipe fallback, std::uint32_t newFinger);
+  SwipeCapture(unsigned swipes, std::uint32_t timeoutMs, std::uint32_t now, std::deque<Swipe>& script, Swipe fallback,
+               std::uint32_t newFinger);
 
   // The next sensor report for the host, once it is due.
   std::optional<std::uint32_t> NextReport(std::uint32_t now);

@@ -8,13 +8,12 @@
 // report stays the same wherever the tree is built.
 namespace VelmoSDK {
 
-[[noreturn]] inline void AssertionFailed(const char* file, unsigned line, const char* expression)
-{
-    std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", file, line, expression);
-    std::abort();
+[[noreturn]] inline void AssertionFailed(const char* file, unsigned line, const char* expression) {
+  std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", file, line, expression);
+  std::abort();
 }
 
-} // namespace VelmoSDK
+}  // namespace VelmoSDK
 
 #define SDK_ASSERT_AT(expr, file, line) \
-    ((expr) ? static_cast<void>(0) : ::VelmoSDK::AssertionFailed((file), (line), #expr))
+  ((expr) ? static_cast<void>(0) : ::VelmoSDK::AssertionFailed((file), (line), #expr))

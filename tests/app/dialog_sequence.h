@@ -11,60 +11,53 @@
 #include <QTimer>
 #include <functional>
 
-class DialogSequence : public QObject
-{
-public:
-    DialogSequence()
-    {
-        connect(&poller, &QTimer::timeout, this, &DialogSequence::poll);
-        poller.start(10);
+class DialogSequence : public QObject {
+ public:
+  DialogSequence() {
+    connect(&poller, &QTimer::timeout, this, &DialogSequence::poll);
+    poller.start(10);
+  }
+
+  // The next dialog expected, and what the person does in it. A dialog the driver leaves open
+  // is rejected, and closed outright if it refuses.
+  template <typename Dialog>
+  DialogSequence& then(std::function<void(Dialog&)> driver) {
+    steps.append({&Dialog::staticMetaObject, [driver](QDialog& dialog) { driver(static_cast<Dialog&>(dialog)); }});
+    return *this;
+  }
+
+  QStringList shown;
+  bool allWorked() const { return steps.isEmpty(); }
+
+ private:
+  struct Step {
+    const QMetaObject* type;
+    std::function<void(QDialog&)> driver;
+  };
+
+  // A repeating timer rather than a wait of its own, so that a dialog's loop can end while the
+  // sequence waits for the next one. Nested dialogs opened by a driver are the driver's own.
+  void poll() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (working || !dialog || !dialog->isVisible() || dialog->property(workedProperty).toBool()) return;
+    working = true;
+    dialog->setProperty(workedProperty, true);
+    shown.append(QString::fromLatin1(dialog->metaObject()->className()));
+    if (!steps.isEmpty() && dialog->metaObject() == steps.first().type) {
+      const Step step = steps.takeFirst();
+      dialog->activateWindow();
+      if (QTest::qWaitForWindowActive(dialog))
+        step.driver(*dialog);
+      else
+        QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
     }
+    if (dialog->isVisible()) dialog->reject();
+    if (dialog->isVisible()) dialog->QDialog::done(QDialog::Rejected);
+    working = false;
+  }
 
-    // The next dialog expected, and what the person does in it. A dialog the driver leaves open
-    // is rejected, and closed outright if it refuses.
-    template <typename Dialog>
-    DialogSequence &then(std::function<void(Dialog &)> driver)
-    {
-        steps.append({ &Dialog::staticMetaObject, [driver](QDialog &dialog) { driver(static_cast<Dialog &>(dialog)); } });
-        return *this;
-    }
-
-    QStringList shown;
-    bool allWorked() const { return steps.isEmpty(); }
-
-private:
-    struct Step {
-        const QMetaObject *type;
-        std::function<void(QDialog &)> driver;
-    };
-
-    // A repeating timer rather than a wait of its own, so that a dialog's loop can end while the
-    // sequence waits for the next one. Nested dialogs opened by a driver are the driver's own.
-    void poll()
-    {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (working || !dialog || !dialog->isVisible() || dialog->property(workedProperty).toBool())
-            return;
-        working = true;
-        dialog->setProperty(workedProperty, true);
-        shown.append(QString::fromLatin1(dialog->metaObject()->className()));
-        if (!steps.isEmpty() && dialog->metaObject() == steps.first().type) {
-            const Step step = steps.takeFirst();
-            dialog->activateWindow();
-            if (QTest::qWaitForWindowActive(dialog))
-                step.driver(*dialog);
-            else
-                QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
-        }
-        if (dialog->isVisible())
-            dialog->reject();
-        if (dialog->isVisible())
-            dialog->QDialog::done(QDialog::Rejected);
-        working = false;
-    }
-
-    static constexpr char workedProperty[] = "dialogSequenceWorked";
-    QTimer poller;
-    QList<Step> steps;
-    bool working = false;
+  static constexpr char workedProperty[] = "dialogSequenceWorked";
+  QTimer poller;
+  QList<Step> steps;
+  bool working = false;
 };

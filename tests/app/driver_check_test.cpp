@@ -18,258 +18,252 @@
 namespace {
 
 // An XML information file with those keys (a null value leaves the key out).
-QByteArray xmlInfo(const QString &version, const QString &shortVersion)
-{
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                      "\t<key>CFBundleName</key>\n\t<string>VelmoScsiType00</string>\n";
-    if (!version.isNull())
-        text += "\t<key>CFBundleVersion</key>\n\t<string>" + version.toUtf8() + "</string>\n";
-    if (!shortVersion.isNull())
-        text += "\t<key>CFBundleShortVersionString</key>\n\t<string>" + shortVersion.toUtf8() + "</string>\n";
-    return text + "</dict>\n</plist>\n";
+QByteArray xmlInfo(const QString& version, const QString& shortVersion) {
+  QByteArray text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>CFBundleName</key>\n\t<string>VelmoScsiType00</string>\n";
+  if (!version.isNull()) text += "\t<key>CFBundleVersion</key>\n\t<string>" + version.toUtf8() + "</string>\n";
+  if (!shortVersion.isNull())
+    text += "\t<key>CFBundleShortVersionString</key>\n\t<string>" + shortVersion.toUtf8() + "</string>\n";
+  return text + "</dict>\n</plist>\n";
 }
 
 // The same dictionary as a binary property list, laid out by hand: header, objects, offsets, trailer.
-QByteArray binaryInfo(const QByteArray &key, const QByteArray &value)
-{
-    QByteArray data = "bplist00";
-    QList<int> offsets;
+QByteArray binaryInfo(const QByteArray& key, const QByteArray& value) {
+  QByteArray data = "bplist00";
+  QList<int> offsets;
+  offsets << data.size();
+  data += char(0xD1);  // dictionary of one entry: key object 1, value object 2
+  data += char(1);
+  data += char(2);
+  for (const QByteArray& text : {key, value}) {
     offsets << data.size();
-    data += char(0xD1); // dictionary of one entry: key object 1, value object 2
-    data += char(1);
-    data += char(2);
-    for (const QByteArray &text : { key, value }) {
-        offsets << data.size();
-        // An ASCII string: its length in the marker below 15, else in an integer object after it.
-        if (text.size() < 15) {
-            data += char(0x50 | text.size());
-        } else {
-            data += char(0x5F);
-            data += char(0x10);
-            data += char(text.size());
-        }
-        data += text;
+    // An ASCII string: its length in the marker below 15, else in an integer object after it.
+    if (text.size() < 15) {
+      data += char(0x50 | text.size());
+    } else {
+      data += char(0x5F);
+      data += char(0x10);
+      data += char(text.size());
     }
-    const int offsetTable = data.size();
-    for (int offset : offsets)
-        data += char(offset);
-    QByteArray trailer(32, '\0');
-    trailer[6] = 1; // offset size
-    trailer[7] = 1; // object reference size
-    trailer[15] = char(offsets.size()); // objects
-    trailer[23] = 0; // top object
-    trailer[31] = char(offsetTable);
-    return data + trailer;
+    data += text;
+  }
+  const int offsetTable = data.size();
+  for (int offset : offsets) data += char(offset);
+  QByteArray trailer(32, '\0');
+  trailer[6] = 1;                      // offset size
+  trailer[7] = 1;                      // object reference size
+  trailer[15] = char(offsets.size());  // objects
+  trailer[23] = 0;                     // top object
+  trailer[31] = char(offsetTable);
+  return data + trailer;
 }
 
-bool writeBundle(const QString &folder, const QByteArray &info)
-{
-    if (!QDir().mkpath(folder + QStringLiteral("/Contents")))
-        return false;
-    QFile file(folder + QStringLiteral("/Contents/Info.plist"));
-    return file.open(QIODevice::WriteOnly) && file.write(info) == info.size();
+bool writeBundle(const QString& folder, const QByteArray& info) {
+  if (!QDir().mkpath(folder + QStringLiteral("/Contents"))) return false;
+  QFile file(folder + QStringLiteral("/Contents/Info.plist"));
+  return file.open(QIODevice::WriteOnly) && file.write(info) == info.size();
 }
 
-} // namespace
+}  // namespace
 
-class DriverCheckTest : public QObject
-{
-    Q_OBJECT
+class DriverCheckTest : public QObject {
+  Q_OBJECT
 
-private slots:
-    void init()
-    {
-        QVERIFY(!folder.Path().empty());
-        root = QString::fromStdString(folder.Path());
-        setDriverComponentPaths(DriverComponentPaths { root + QStringLiteral("/installed.bundle"),
-                                                       root + QStringLiteral("/Velmo Component $(x) 'q'.pkg"),
-                                                       { QStringLiteral("sh") } });
-    }
-    void cleanup() { setDriverComponentPaths(std::nullopt); }
+ private slots:
+  void init() {
+    QVERIFY(!folder.Path().empty());
+    root = QString::fromStdString(folder.Path());
+    setDriverComponentPaths(DriverComponentPaths{root + QStringLiteral("/installed.bundle"),
+                                                 root + QStringLiteral("/Velmo Component $(x) 'q'.pkg"),
+                                                 {QStringLiteral("sh")}});
+  }
+  void cleanup() { setDriverComponentPaths(std::nullopt); }
 
-    void versionsOfInformationFiles_data();
-    void versionsOfInformationFiles();
-    void versionsCompareAsVersions_data();
-    void versionsCompareAsVersions();
-    void installedAgainstPackage_data();
-    void installedAgainstPackage();
-    void theBuiltPackageCarriesAVersion();
-    void promptStartsTheInstallerOnlyOnInstall_data();
-    void promptStartsTheInstallerOnlyOnInstall();
-    void driveIconIsARealIcnsFile();
+  void versionsOfInformationFiles_data();
+  void versionsOfInformationFiles();
+  void versionsCompareAsVersions_data();
+  void versionsCompareAsVersions();
+  void installedAgainstPackage_data();
+  void installedAgainstPackage();
+  void theBuiltPackageCarriesAVersion();
+  void promptStartsTheInstallerOnlyOnInstall_data();
+  void promptStartsTheInstallerOnlyOnInstall();
+  void driveIconIsARealIcnsFile();
 
-private:
-    azro::testing::TempDirectory folder;
-    QString root;
+ private:
+  azro::testing::TempDirectory folder;
+  QString root;
 };
 
-void DriverCheckTest::versionsOfInformationFiles_data()
-{
-    QTest::addColumn<QByteArray>("info"); // empty: no file at all
-    QTest::addColumn<QString>("version");
-    QTest::newRow("bundle version") << xmlInfo(QStringLiteral("2.4.1"), QStringLiteral("2.4")) << QStringLiteral("2.4.1");
-    QTest::newRow("short version only") << xmlInfo(QString(), QStringLiteral("2.4")) << QStringLiteral("2.4");
-    QTest::newRow("no version") << xmlInfo(QString(), QString()) << QString();
-    QTest::newRow("binary") << binaryInfo("CFBundleVersion", "3.0b2") << QStringLiteral("3.0b2");
-    QTest::newRow("not a property list") << QByteArray("CFBundleVersion=1.0\n") << QString();
-    QTest::newRow("no file") << QByteArray() << QString();
+void DriverCheckTest::versionsOfInformationFiles_data() {
+  QTest::addColumn<QByteArray>("info");  // empty: no file at all
+  QTest::addColumn<QString>("version");
+  QTest::newRow("bundle version") << xmlInfo(QStringLiteral("2.4.1"), QStringLiteral("2.4")) << QStringLiteral("2.4.1");
+  QTest::newRow("short version only") << xmlInfo(QString(), QStringLiteral("2.4")) << QStringLiteral("2.4");
+  QTest::newRow("no version") << xmlInfo(QString(), QString()) << QString();
+  QTest::newRow("binary") << binaryInfo("CFBundleVersion", "3.0b2") << QStringLiteral("3.0b2");
+  QTest::newRow("not a property list") << QByteArray("CFBundleVersion=1.0\n") << QString();
+  QTest::newRow("no file") << QByteArray() << QString();
 }
 
-void DriverCheckTest::versionsOfInformationFiles()
-{
-    QFETCH(QByteArray, info);
-    QFETCH(QString, version);
-    const QString bundle = root + QStringLiteral("/case.bundle");
-    QDir(bundle).removeRecursively();
-    if (!info.isEmpty())
-        QVERIFY(writeBundle(bundle, info));
-    QCOMPARE(readBundleVersion(bundle), version);
-    QCOMPARE(readBundleVersion(bundle).isNull(), version.isNull());
+void DriverCheckTest::versionsOfInformationFiles() {
+  QFETCH(QByteArray, info);
+  QFETCH(QString, version);
+  const QString bundle = root + QStringLiteral("/case.bundle");
+  QDir(bundle).removeRecursively();
+  if (!info.isEmpty()) QVERIFY(writeBundle(bundle, info));
+  QCOMPARE(readBundleVersion(bundle), version);
+  QCOMPARE(readBundleVersion(bundle).isNull(), version.isNull());
 }
 
-void DriverCheckTest::versionsCompareAsVersions_data()
-{
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<QString>("right");
-    QTest::addColumn<int>("order");
-    QTest::newRow("1.10 after 1.9") << "1.10" << "1.9" << 1;
-    QTest::newRow("equal") << "2.0.3" << "2.0.3" << 0;
-    QTest::newRow("leading zeros") << "1.02" << "1.2" << 0;
-    QTest::newRow("missing part is 0") << "1.2" << "1.2.0" << 0;
-    QTest::newRow("longer is later") << "1.2" << "1.2.1" << -1;
-    QTest::newRow("letters without case") << "1.0B" << "1.0b" << 0;
-    QTest::newRow("letters in order") << "1.0a" << "1.0b" << -1;
-    QTest::newRow("long numbers") << "1.123456789012345678901" << "1.99999999999999999999" << 1;
+void DriverCheckTest::versionsCompareAsVersions_data() {
+  QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("right");
+  QTest::addColumn<int>("order");
+  QTest::newRow("1.10 after 1.9") << "1.10"
+                                  << "1.9" << 1;
+  QTest::newRow("equal") << "2.0.3"
+                         << "2.0.3" << 0;
+  QTest::newRow("leading zeros") << "1.02"
+                                 << "1.2" << 0;
+  QTest::newRow("missing part is 0") << "1.2"
+                                     << "1.2.0" << 0;
+  QTest::newRow("longer is later") << "1.2"
+                                   << "1.2.1" << -1;
+  QTest::newRow("letters without case") << "1.0B"
+                                        << "1.0b" << 0;
+  QTest::newRow("letters in order") << "1.0a"
+                                    << "1.0b" << -1;
+  QTest::newRow("long numbers") << "1.123456789012345678901"
+                                << "1.99999999999999999999" << 1;
 }
 
-void DriverCheckTest::versionsCompareAsVersions()
-{
-    QFETCH(QString, left);
-    QFETCH(QString, right);
-    QFETCH(int, order);
-    QCOMPARE(compareVersions(left, right), order);
-    QCOMPARE(compareVersions(right, left), -order);
+void DriverCheckTest::versionsCompareAsVersions() {
+  QFETCH(QString, left);
+  QFETCH(QString, right);
+  QFETCH(int, order);
+  QCOMPARE(compareVersions(left, right), order);
+  QCOMPARE(compareVersions(right, left), -order);
 }
 
-void DriverCheckTest::installedAgainstPackage_data()
-{
-    QTest::addColumn<QString>("installed"); // null: not installed
-    QTest::addColumn<QString>("package");   // null: no version in the package
-    QTest::addColumn<bool>("outdated");
-    QTest::addColumn<bool>("needsInstalling");
-    QTest::newRow("missing") << QString() << "1.0" << true << true;
-    QTest::newRow("older") << "1.9" << "1.10" << true << true;
-    QTest::newRow("equal") << "1.10" << "1.10" << false << false;
-    QTest::newRow("newer") << "1.10" << "1.9" << false << false;
-    QTest::newRow("installed without version") << "" << "1.0" << true << true;
-    QTest::newRow("package without version") << "1.0" << "" << false << false;
+void DriverCheckTest::installedAgainstPackage_data() {
+  QTest::addColumn<QString>("installed");  // null: not installed
+  QTest::addColumn<QString>("package");    // null: no version in the package
+  QTest::addColumn<bool>("outdated");
+  QTest::addColumn<bool>("needsInstalling");
+  QTest::newRow("missing") << QString() << "1.0" << true << true;
+  QTest::newRow("older") << "1.9"
+                         << "1.10" << true << true;
+  QTest::newRow("equal") << "1.10"
+                         << "1.10" << false << false;
+  QTest::newRow("newer") << "1.10"
+                         << "1.9" << false << false;
+  QTest::newRow("installed without version") << ""
+                                             << "1.0" << true << true;
+  QTest::newRow("package without version") << "1.0"
+                                           << "" << false << false;
 }
 
-void DriverCheckTest::installedAgainstPackage()
-{
-    QFETCH(QString, installed);
-    QFETCH(QString, package);
-    QFETCH(bool, outdated);
-    QFETCH(bool, needsInstalling);
-    const DriverComponentPaths paths = driverComponentPaths();
-    QDir(paths.installed).removeRecursively();
-    QDir(paths.package).removeRecursively();
-    const auto versionOrNone = [](const QString &version) { return version.isEmpty() ? QString() : version; };
-    if (!installed.isNull())
-        QVERIFY(writeBundle(paths.installed, xmlInfo(versionOrNone(installed), QString())));
-    QVERIFY(writeBundle(paths.package, xmlInfo(versionOrNone(package), QString())));
-    QCOMPARE(isDriverOutdated(), installed.isNull() ? true : outdated);
-    QCOMPARE(driverNeedsInstalling(), needsInstalling);
+void DriverCheckTest::installedAgainstPackage() {
+  QFETCH(QString, installed);
+  QFETCH(QString, package);
+  QFETCH(bool, outdated);
+  QFETCH(bool, needsInstalling);
+  const DriverComponentPaths paths = driverComponentPaths();
+  QDir(paths.installed).removeRecursively();
+  QDir(paths.package).removeRecursively();
+  const auto versionOrNone = [](const QString& version) { return version.isEmpty() ? QString() : version; };
+  if (!installed.isNull()) QVERIFY(writeBundle(paths.installed, xmlInfo(versionOrNone(installed), QString())));
+  QVERIFY(writeBundle(paths.package, xmlInfo(versionOrNone(package), QString())));
+  QCOMPARE(isDriverOutdated(), installed.isNull() ? true : outdated);
+  QCOMPARE(driverNeedsInstalling(), needsInstalling);
 }
 
-void DriverCheckTest::theBuiltPackageCarriesAVersion()
-{
-    setDriverComponentPaths(std::nullopt);
-    setResourcesDirectory(QStringLiteral(AZRO_RESOURCES_DIR));
-    const DriverComponentPaths paths = driverComponentPaths();
-    QCOMPARE(paths.package, QStringLiteral(AZRO_RESOURCES_DIR "/Velmo Component.pkg"));
-    QCOMPARE(readBundleVersion(paths.package), QStringLiteral(AZRO_COMPONENT_VERSION));
-    QVERIFY(QFileInfo(paths.package + QStringLiteral("/install-component")).isExecutable());
-    QVERIFY(QFileInfo::exists(paths.package + QStringLiteral("/Contents/Resources/70-velmo-azro.rules")));
-    QCOMPARE(paths.installer, QStringList { QStringLiteral("pkexec") });
-    setResourcesDirectory(QString());
+void DriverCheckTest::theBuiltPackageCarriesAVersion() {
+  setDriverComponentPaths(std::nullopt);
+  setResourcesDirectory(QStringLiteral(AZRO_RESOURCES_DIR));
+  const DriverComponentPaths paths = driverComponentPaths();
+  QCOMPARE(paths.package, QStringLiteral(AZRO_RESOURCES_DIR "/Velmo Component.pkg"));
+  QCOMPARE(readBundleVersion(paths.package), QStringLiteral(AZRO_COMPONENT_VERSION));
+  QVERIFY(QFileInfo(paths.package + QStringLiteral("/install-component")).isExecutable());
+  QVERIFY(QFileInfo::exists(paths.package + QStringLiteral("/Contents/Resources/70-velmo-azro.rules")));
+  QCOMPARE(paths.installer, QStringList{QStringLiteral("pkexec")});
+  setResourcesDirectory(QString());
 }
 
-void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall_data()
-{
-    QTest::addColumn<int>("pressed");
-    QTest::addColumn<bool>("installerRuns");
-    QTest::newRow("Install") << 1 << true;
-    QTest::newRow("Cancel") << 2 << false;
+void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall_data() {
+  QTest::addColumn<int>("pressed");
+  QTest::addColumn<bool>("installerRuns");
+  QTest::newRow("Install") << 1 << true;
+  QTest::newRow("Cancel") << 2 << false;
 }
 
-void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall()
-{
-    QFETCH(int, pressed);
-    QFETCH(bool, installerRuns);
-    const DriverComponentPaths paths = driverComponentPaths();
-    QVERIFY(QDir().mkpath(paths.package));
-    // The script notes the arguments it got, one per line.
-    const QString marker = root + QStringLiteral("/installer ran");
-    QFile::remove(marker);
-    QFile script(paths.package + QStringLiteral("/install-component"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("printf '%s\\n' \"$0\" \"$@\" > \"" + marker.toUtf8() + "\"\n");
-    script.close();
+void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall() {
+  QFETCH(int, pressed);
+  QFETCH(bool, installerRuns);
+  const DriverComponentPaths paths = driverComponentPaths();
+  QVERIFY(QDir().mkpath(paths.package));
+  // The script notes the arguments it got, one per line.
+  const QString marker = root + QStringLiteral("/installer ran");
+  QFile::remove(marker);
+  QFile script(paths.package + QStringLiteral("/install-component"));
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  script.write("printf '%s\\n' \"$0\" \"$@\" > \"" + marker.toUtf8() + "\"\n");
+  script.close();
 
-    ScriptedPlatform platform;
-    platform.answers = { pressed };
-    runDriverPrompt();
-    QCOMPARE(platform.alerts.size(), 1);
-    const AlertSpec &alert = platform.alerts.first();
-    QCOMPARE(alert.icon, AlertWarning);
-    // The alert helper ends both texts with a blank.
-    QCOMPARE(alert.text, QStringLiteral("This is the first time you connect a AZRO drive to this computer. "));
-    QCOMPARE(alert.informativeText,
-             QStringLiteral("The use of the AZRO drive requires the installation of new system components.\n"
-                            "Please click on the 'Install' button to authorize installation of these components. "));
-    QCOMPARE(alert.buttonTexts[0], QStringLiteral("Install"));
-    QCOMPARE(alert.buttonTexts[1], standardButtonText(AlertCancel));
-    QCOMPARE(alert.buttonTexts[2], QString());
-    QCOMPARE(alert.cancelPosition, 2);
+  ScriptedPlatform platform;
+  platform.answers = {pressed};
+  runDriverPrompt();
+  QCOMPARE(platform.alerts.size(), 1);
+  const AlertSpec& alert = platform.alerts.first();
+  QCOMPARE(alert.icon, AlertWarning);
+  // The alert helper ends both texts with a blank.
+  QCOMPARE(alert.text, QStringLiteral("This is the first time you connect a AZRO drive to this computer. "));
+  QCOMPARE(alert.informativeText,
+           QStringLiteral("The use of the AZRO drive requires the installation of new system components.\n"
+                          "Please click on the 'Install' button to authorize installation of these components. "));
+  QCOMPARE(alert.buttonTexts[0], QStringLiteral("Install"));
+  QCOMPARE(alert.buttonTexts[1], standardButtonText(AlertCancel));
+  QCOMPARE(alert.buttonTexts[2], QString());
+  QCOMPARE(alert.cancelPosition, 2);
 
-    QCOMPARE(QFileInfo::exists(marker), installerRuns);
-    if (installerRuns) {
-        QFile ran(marker);
-        QVERIFY(ran.open(QIODevice::ReadOnly));
-        // The script's path, with its blanks, quotes and $(x), came as one argument and nothing else.
-        QCOMPARE(QString::fromUtf8(ran.readAll()), paths.package + QStringLiteral("/install-component\n"));
-    }
+  QCOMPARE(QFileInfo::exists(marker), installerRuns);
+  if (installerRuns) {
+    QFile ran(marker);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    // The script's path, with its blanks, quotes and $(x), came as one argument and nothing else.
+    QCOMPARE(QString::fromUtf8(ran.readAll()), paths.package + QStringLiteral("/install-component\n"));
+  }
 }
 
-void DriverCheckTest::driveIconIsARealIcnsFile()
-{
-    QFile file(QStringLiteral(AZRO_RESOURCES_DIR "/DriveIcon.icns"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    // The ICNS layout: "icns", the file's length, then elements of a type and their own length.
-    QCOMPARE(bytes.left(4), QByteArray("icns"));
-    QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 4), quint32(bytes.size()));
-    QStringList types;
-    qsizetype at = 8;
-    while (at + 8 <= bytes.size()) {
-        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at + 4);
-        QVERIFY(length >= 8 && at + length <= bytes.size());
-        types << QString::fromLatin1(bytes.mid(at, 4));
-        if (types.last() == QStringLiteral("ic09")) // 512 x 512, a PNG stream
-            QCOMPARE(bytes.mid(at + 8, 8), QByteArray("\x89PNG\r\n\x1a\n", 8));
-        at += length;
-    }
-    QCOMPARE(at, bytes.size());
-    QVERIFY2(types.contains(QStringLiteral("ic09")), qPrintable(types.join(QLatin1Char(' '))));
+void DriverCheckTest::driveIconIsARealIcnsFile() {
+  QFile file(QStringLiteral(AZRO_RESOURCES_DIR "/DriveIcon.icns"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  // The ICNS layout: "icns", the file's length, then elements of a type and their own length.
+  QCOMPARE(bytes.left(4), QByteArray("icns"));
+  QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 4), quint32(bytes.size()));
+  QStringList types;
+  qsizetype at = 8;
+  while (at + 8 <= bytes.size()) {
+    const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at + 4);
+    QVERIFY(length >= 8 && at + length <= bytes.size());
+    types << QString::fromLatin1(bytes.mid(at, 4));
+    if (types.last() == QStringLiteral("ic09"))  // 512 x 512, a PNG stream
+      QCOMPARE(bytes.mid(at + 8, 8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    at += length;
+  }
+  QCOMPARE(at, bytes.size());
+  QVERIFY2(types.contains(QStringLiteral("ic09")), qPrintable(types.join(QLatin1Char(' '))));
 
-    QImageReader reader(file.fileName());
-    const QImage icon = reader.read();
-    QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(icon.size(), QSize(512, 512));
-    QVERIFY(icon.hasAlphaChannel());
-    QCOMPARE(qAlpha(icon.pixel(2, 2)), 0); // the corners are clear
-    QVERIFY(qAlpha(icon.pixel(256, 256)) == 255);
+  QImageReader reader(file.fileName());
+  const QImage icon = reader.read();
+  QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
+  QCOMPARE(icon.size(), QSize(512, 512));
+  QVERIFY(icon.hasAlphaChannel());
+  QCOMPARE(qAlpha(icon.pixel(2, 2)), 0);  // the corners are clear
+  QVERIFY(qAlpha(icon.pixel(256, 256)) == 255);
 }
 
 QTEST_MAIN(DriverCheckTest)

@@ -13,7 +13,7 @@
 #include "scripted_platform.h"
 #include "software_drive.h"
 
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -25,254 +25,236 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const QString defaultText =
-        QStringLiteral("The communication with the Velmo AZRO drive has failed for an unknown reason. ");
-const QString quitRequest =
-        QStringLiteral(" Please quit this application, unplug and replug the Velmo AZRO drive. ");
+    QStringLiteral("The communication with the Velmo AZRO drive has failed for an unknown reason. ");
+const QString quitRequest = QStringLiteral(" Please quit this application, unplug and replug the Velmo AZRO drive. ");
 
-
-void checkFatalAlert(const ScriptedPlatform &platform)
-{
-    QCOMPARE(platform.alerts.size(), 1);
-    QCOMPARE(platform.alertThreads.first(), QThread::currentThread());
-    QCOMPARE(platform.alerts.first().icon, AlertCritical);
-    QCOMPARE(platform.alerts.first().text, defaultText);
-    QCOMPARE(platform.alerts.first().informativeText, quitRequest);
-    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
+void checkFatalAlert(const ScriptedPlatform& platform) {
+  QCOMPARE(platform.alerts.size(), 1);
+  QCOMPARE(platform.alertThreads.first(), QThread::currentThread());
+  QCOMPARE(platform.alerts.first().icon, AlertCritical);
+  QCOMPARE(platform.alerts.first().text, defaultText);
+  QCOMPARE(platform.alerts.first().informativeText, quitRequest);
+  QCOMPARE(platform.exitStatuses, QList<int>{communicationFailureExitStatus});
 }
 
-} // namespace
+}  // namespace
 
-class FatalPathTest : public QObject
-{
-    Q_OBJECT
+class FatalPathTest : public QObject {
+  Q_OBJECT
 
-private slots:
-    void failureWhileTheWorkerLoadsUsers();
-    void unreadableFingerListOnTheGraphicalThread();
-    void listedSessionIsNotUsedAfterTheFatalPath_data();
-    void listedSessionIsNotUsedAfterTheFatalPath();
-    void stuckWorkerLeavesItsSessionAlone();
-    void failedFormatIsFatal_data();
-    void failedFormatIsFatal();
-    void enrolmentDialogMeetsALostDrive();
-    void refusedResetIsFatal_data();
-    void refusedResetIsFatal();
+ private slots:
+  void failureWhileTheWorkerLoadsUsers();
+  void unreadableFingerListOnTheGraphicalThread();
+  void listedSessionIsNotUsedAfterTheFatalPath_data();
+  void listedSessionIsNotUsedAfterTheFatalPath();
+  void stuckWorkerLeavesItsSessionAlone();
+  void failedFormatIsFatal_data();
+  void failedFormatIsFatal();
+  void enrolmentDialogMeetsALostDrive();
+  void refusedResetIsFatal_data();
+  void refusedResetIsFatal();
 };
 
-void FatalPathTest::failureWhileTheWorkerLoadsUsers()
-{
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    QVERIFY(initialiseDrive());
-    getDeviceList();
-    QCOMPARE(deviceList.size(), 1);
-    AZROcryptDevice *session = deviceList.first();
-    drive.breakFingerListAfterLogin();
-    bool closedBeforeTheAlert = false;
-    platform.onAlert = [&](const AlertSpec &) {
-        closedBeforeTheAlert = deviceList.isEmpty() && drive.module().SessionState() == 12;
-    };
-    TraceRecorder traces;
+void FatalPathTest::failureWhileTheWorkerLoadsUsers() {
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  QVERIFY(initialiseDrive());
+  getDeviceList();
+  QCOMPARE(deviceList.size(), 1);
+  AZROcryptDevice* session = deviceList.first();
+  drive.breakFingerListAfterLogin();
+  bool closedBeforeTheAlert = false;
+  platform.onAlert = [&](const AlertSpec&) {
+    closedBeforeTheAlert = deviceList.isEmpty() && drive.module().SessionState() == 12;
+  };
+  TraceRecorder traces;
 
-    PassAuthentication dialog;
-    runDialog(dialog, *session, [&] {
-        typeText(QString::fromLatin1(adminPassPhrase));
-        QTRY_COMPARE(platform.exitStatuses.size(), 1);
-    });
-    checkFatalAlert(platform);
-    QVERIFY(closedBeforeTheAlert);
-    QVERIFY(traces.anyHolds({ QStringLiteral("PTFingerList failed") }));
+  PassAuthentication dialog;
+  runDialog(dialog, *session, [&] {
+    typeText(QString::fromLatin1(adminPassPhrase));
+    QTRY_COMPARE(platform.exitStatuses.size(), 1);
+  });
+  checkFatalAlert(platform);
+  QVERIFY(closedBeforeTheAlert);
+  QVERIFY(traces.anyHolds({QStringLiteral("PTFingerList failed")}));
 }
 
-void FatalPathTest::unreadableFingerListOnTheGraphicalThread()
-{
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    cObjectArray drives;
-    QVERIFY(cAZRODevice::Enumerate(&drives));
-    // Outside the drive list: the path's closing of the listed sessions leaves it alone.
-    AZROcryptDevice session(dynamic_cast<cAZRODevice *>(drives.GetAt(0)));
-    QCOMPARE(session.connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)),
-             int(AZROconnectOk));
-    drive.knobs().faults.replaceNextAnswer = Bytes { 0, 0, 0x0D, 0x02, 3, 0, 0, 0 };
-    TraceRecorder traces;
+void FatalPathTest::unreadableFingerListOnTheGraphicalThread() {
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  cObjectArray drives;
+  QVERIFY(cAZRODevice::Enumerate(&drives));
+  // Outside the drive list: the path's closing of the listed sessions leaves it alone.
+  AZROcryptDevice session(dynamic_cast<cAZRODevice*>(drives.GetAt(0)));
+  QCOMPARE(session.connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)), int(AZROconnectOk));
+  drive.knobs().faults.replaceNextAnswer = Bytes{0, 0, 0x0D, 0x02, 3, 0, 0, 0};
+  TraceRecorder traces;
 
-    QVERIFY(session.fingerList().isEmpty());
-    checkFatalAlert(platform);
-    QVERIFY(traces.anyHolds({ QStringLiteral("PTFingerList failed") }));
+  QVERIFY(session.fingerList().isEmpty());
+  checkFatalAlert(platform);
+  QVERIFY(traces.anyHolds({QStringLiteral("PTFingerList failed")}));
 
-    // Once per session.
-    QString text;
-    QString informativeText;
-    session.communicationFailure(text, informativeText);
-    QCOMPARE(platform.alerts.size(), 1);
-    QVERIFY(text.isNull());
+  // Once per session.
+  QString text;
+  QString informativeText;
+  session.communicationFailure(text, informativeText);
+  QCOMPARE(platform.alerts.size(), 1);
+  QVERIFY(text.isNull());
 }
 
-void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath_data()
-{
-    QTest::addColumn<QString>("call");
-    for (const char *call : { "fingerList", "users", "startEnrollment", "userSave", "userRemoveFinger" })
-        QTest::newRow(call) << QString::fromLatin1(call);
+void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath_data() {
+  QTest::addColumn<QString>("call");
+  for (const char* call : {"fingerList", "users", "startEnrollment", "userSave", "userRemoveFinger"})
+    QTest::newRow(call) << QString::fromLatin1(call);
 }
 
 // The path deletes the listed sessions: the call that met the failure must not touch its session
 // (or its users) afterwards, and hands back a harmless answer.
-void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath()
-{
-    QFETCH(QString, call);
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    {
-        PreparingLogin login;
-        const std::int64_t slot = login.storeFinger(5);
-        QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 3, 2, "20070315", "Anna")));
-    }
-    getDeviceList();
-    QCOMPARE(deviceList.size(), 1);
-    AZROcryptDevice *session = deviceList.first();
-    QCOMPARE(session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)),
-             int(AZROconnectOk));
-    const Bytes brokenList { 0, 0, 0x0D, 0x02, 3, 0, 0, 0 };
-    const Bytes refusedWrite { 0xFF, 0xFF, 0x0B, 0x02 };
-    const Bytes refusedDelete { 0xFF, 0xFF, 0x06, 0x02 };
+void FatalPathTest::listedSessionIsNotUsedAfterTheFatalPath() {
+  QFETCH(QString, call);
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  {
+    PreparingLogin login;
+    const std::int64_t slot = login.storeFinger(5);
+    QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 3, 2, "20070315", "Anna")));
+  }
+  getDeviceList();
+  QCOMPARE(deviceList.size(), 1);
+  AZROcryptDevice* session = deviceList.first();
+  QCOMPARE(session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)), int(AZROconnectOk));
+  const Bytes brokenList{0, 0, 0x0D, 0x02, 3, 0, 0, 0};
+  const Bytes refusedWrite{0xFF, 0xFF, 0x0B, 0x02};
+  const Bytes refusedDelete{0xFF, 0xFF, 0x06, 0x02};
 
-    if (call == QLatin1String("fingerList")) {
-        drive.knobs().faults.replaceNextAnswer = brokenList;
-        QVERIFY(session->fingerList().isEmpty());
-    } else if (call == QLatin1String("users")) {
-        drive.knobs().faults.replaceNextAnswer = brokenList;
-        QVERIFY(session->users().isEmpty());
-    } else if (call == QLatin1String("startEnrollment")) {
-        drive.knobs().faults.replaceNextAnswer = brokenList;
-        QObject receiver;
-        QVERIFY(!session->startEnrollment(&receiver));
+  if (call == QLatin1String("fingerList")) {
+    drive.knobs().faults.replaceNextAnswer = brokenList;
+    QVERIFY(session->fingerList().isEmpty());
+  } else if (call == QLatin1String("users")) {
+    drive.knobs().faults.replaceNextAnswer = brokenList;
+    QVERIFY(session->users().isEmpty());
+  } else if (call == QLatin1String("startEnrollment")) {
+    drive.knobs().faults.replaceNextAnswer = brokenList;
+    QObject receiver;
+    QVERIFY(!session->startEnrollment(&receiver));
+  } else {
+    AZROcryptUser* user = session->users().value(2);
+    QVERIFY(user);
+    if (call == QLatin1String("userSave")) {
+      user->setName(QStringLiteral("Bea"));
+      drive.knobs().faults.replaceNextAnswer = refusedWrite;
+      user->save(-1);
     } else {
-        AZROcryptUser *user = session->users().value(2);
-        QVERIFY(user);
-        if (call == QLatin1String("userSave")) {
-            user->setName(QStringLiteral("Bea"));
-            drive.knobs().faults.replaceNextAnswer = refusedWrite;
-            user->save(-1);
-        } else {
-            drive.knobs().faults.replaceNextAnswer = refusedDelete;
-            user->removeFinger(3);
-        }
+      drive.knobs().faults.replaceNextAnswer = refusedDelete;
+      user->removeFinger(3);
     }
-    checkFatalAlert(platform);
-    QVERIFY(deviceList.isEmpty());
+  }
+  checkFatalAlert(platform);
+  QVERIFY(deviceList.isEmpty());
 }
 
-void FatalPathTest::stuckWorkerLeavesItsSessionAlone()
-{
-    ScriptedPlatform platform;
-    // Never freed: the stuck worker sleeps on its clock until the process ends.
-    static SoftwareDrive *const drive = new SoftwareDrive;
-    getDeviceList();
-    QCOMPARE(deviceList.size(), 1);
-    AZROcryptDevice *session = deviceList.first();
-    session->workerStopWaitMs = 20;
-    session->setUnlockOnClose();
-    static QObject receiver;
-    drive->clock.holdFrom(drive->clock.now + 1);
-    session->startConnect(&receiver, QString::fromLatin1(azro::settings::kFactoryPassPhrase));
-    QTRY_VERIFY(drive->clock.isHeld());
+void FatalPathTest::stuckWorkerLeavesItsSessionAlone() {
+  ScriptedPlatform platform;
+  // Never freed: the stuck worker sleeps on its clock until the process ends.
+  static SoftwareDrive* const drive = new SoftwareDrive;
+  getDeviceList();
+  QCOMPARE(deviceList.size(), 1);
+  AZROcryptDevice* session = deviceList.first();
+  session->workerStopWaitMs = 20;
+  session->setUnlockOnClose();
+  static QObject receiver;
+  drive->clock.holdFrom(drive->clock.now + 1);
+  session->startConnect(&receiver, QString::fromLatin1(azro::settings::kFactoryPassPhrase));
+  QTRY_VERIFY(drive->clock.isHeld());
 
-    // The worker neither ends nor lets itself be terminated.
-    QVERIFY(!session->close());
-    checkFatalAlert(platform);
-    QVERIFY(deviceList.isEmpty());
-    // Left alone, not deleted, and nothing more was sent for it.
-    QVERIFY(session->isAbandoned());
-    QVERIFY(!drive->drive->IsUnlocked());
-    QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
+  // The worker neither ends nor lets itself be terminated.
+  QVERIFY(!session->close());
+  checkFatalAlert(platform);
+  QVERIFY(deviceList.isEmpty());
+  // Left alone, not deleted, and nothing more was sent for it.
+  QVERIFY(session->isAbandoned());
+  QVERIFY(!drive->drive->IsUnlocked());
+  QVERIFY(drive->module().SessionState() != std::optional<std::uint8_t>(12));
 }
 
-void FatalPathTest::failedFormatIsFatal_data()
-{
-    QTest::addColumn<QString>("workerText");
-    QTest::newRow("withoutText") << QString();
-    QTest::newRow("withText") << QStringLiteral("The drive could not be unlocked.");
+void FatalPathTest::failedFormatIsFatal_data() {
+  QTest::addColumn<QString>("workerText");
+  QTest::newRow("withoutText") << QString();
+  QTest::newRow("withText") << QStringLiteral("The drive could not be unlocked.");
 }
 
 // The formatting page greys itself and takes the path with its own text over the worker's.
-void FatalPathTest::failedFormatIsFatal()
-{
-    QFETCH(QString, workerText);
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    AZROcryptDevice *session = driveSession();
-    QVERIFY(session);
-    FormattingPage page;
-    page.setAZRODevice(session);
-    bool greyedBeforeTheAlert = false;
-    platform.onAlert = [&](const AlertSpec &) {
-        greyedBeforeTheAlert = !page.InfoTextLabel->isEnabled() && !page.FormattingTextLabel->isEnabled()
-                && !page.FormattingProgressBar->isEnabled() && !page.progressTimer->isActive();
-    };
-    AZROstepEvent waiting(AZROstepWaitDisk);
-    QCoreApplication::sendEvent(&page, &waiting);
-    AZROformatFailedEvent failed(workerText);
-    QVERIFY(QCoreApplication::sendEvent(&page, &failed));
+void FatalPathTest::failedFormatIsFatal() {
+  QFETCH(QString, workerText);
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  FormattingPage page;
+  page.setAZRODevice(session);
+  bool greyedBeforeTheAlert = false;
+  platform.onAlert = [&](const AlertSpec&) {
+    greyedBeforeTheAlert = !page.InfoTextLabel->isEnabled() && !page.FormattingTextLabel->isEnabled() &&
+                           !page.FormattingProgressBar->isEnabled() && !page.progressTimer->isActive();
+  };
+  AZROstepEvent waiting(AZROstepWaitDisk);
+  QCoreApplication::sendEvent(&page, &waiting);
+  AZROformatFailedEvent failed(workerText);
+  QVERIFY(QCoreApplication::sendEvent(&page, &failed));
 
-    QCOMPARE(platform.alerts.size(), 1);
-    QCOMPARE(platform.alerts.first().icon, AlertCritical);
-    QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
-    QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
-    QCOMPARE(platform.exitStatuses, QList<int> { communicationFailureExitStatus });
-    QVERIFY(greyedBeforeTheAlert);
-    QVERIFY(deviceList.isEmpty());
+  QCOMPARE(platform.alerts.size(), 1);
+  QCOMPARE(platform.alerts.first().icon, AlertCritical);
+  QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
+  QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
+  QCOMPARE(platform.exitStatuses, QList<int>{communicationFailureExitStatus});
+  QVERIFY(greyedBeforeTheAlert);
+  QVERIFY(deviceList.isEmpty());
 }
 
 // The enrolment worker reports the lost drive by its event; the dialog takes the path and then
 // touches neither the deleted session nor its user when it is closed.
-void FatalPathTest::enrolmentDialogMeetsALostDrive()
-{
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    AZROcryptDevice *session = driveSession();
-    QVERIFY(session);
-    AZROcryptUser user(session);
-    drive.drive->Faults().notReady = true;
+void FatalPathTest::enrolmentDialogMeetsALostDrive() {
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  AZROcryptUser user(session);
+  drive.drive->Faults().notReady = true;
 
-    FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
-    driveNextDialog<FingerPrintRegistration>([&](FingerPrintRegistration &) {
-        QTRY_COMPARE(platform.exitStatuses.size(), 1);
-    });
-    dialog.exec(&user, 4);
-    checkFatalAlert(platform);
-    QVERIFY(deviceList.isEmpty());
+  FingerPrintRegistration dialog(nullptr, QString(), false, childDialogFlags);
+  driveNextDialog<FingerPrintRegistration>(
+      [&](FingerPrintRegistration&) { QTRY_COMPARE(platform.exitStatuses.size(), 1); });
+  dialog.exec(&user, 4);
+  checkFatalAlert(platform);
+  QVERIFY(deviceList.isEmpty());
 }
 
-void FatalPathTest::refusedResetIsFatal_data()
-{
-    QTest::addColumn<bool>("modeRefused"); // else the pass phrase
-    QTest::newRow("mode") << true;
-    QTest::newRow("passPhrase") << false;
+void FatalPathTest::refusedResetIsFatal_data() {
+  QTest::addColumn<bool>("modeRefused");  // else the pass phrase
+  QTest::newRow("mode") << true;
+  QTest::newRow("passPhrase") << false;
 }
 
 // A drive that refuses the mode is not asked to change its pass phrase.
-void FatalPathTest::refusedResetIsFatal()
-{
-    QFETCH(bool, modeRefused);
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    QVERIFY(initialiseDrive());
-    AZROcryptDevice *session = driveSession(adminPassPhrase);
-    QVERIFY(session);
-    auto &faults = drive.firmware->Session().Faults();
-    if (modeRefused)
-        faults.modeReplyValue = 1; // Triple DES reported when DES was asked for
-    else
-        faults.echoFault = azro::emulator::EchoFault::WrongByte;
+void FatalPathTest::refusedResetIsFatal() {
+  QFETCH(bool, modeRefused);
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  QVERIFY(initialiseDrive());
+  AZROcryptDevice* session = driveSession(adminPassPhrase);
+  QVERIFY(session);
+  auto& faults = drive.firmware->Session().Faults();
+  if (modeRefused)
+    faults.modeReplyValue = 1;  // Triple DES reported when DES was asked for
+  else
+    faults.echoFault = azro::emulator::EchoFault::WrongByte;
 
-    session->resetDevice(false);
-    checkFatalAlert(platform);
-    QVERIFY(deviceList.isEmpty());
-    faults = {};
-    drive.drive->Replug();
-    if (modeRefused)
-        QVERIFY(PreparingLogin(adminPassPhrase).loggedIn);
+  session->resetDevice(false);
+  checkFatalAlert(platform);
+  QVERIFY(deviceList.isEmpty());
+  faults = {};
+  drive.drive->Replug();
+  if (modeRefused) QVERIFY(PreparingLogin(adminPassPhrase).loggedIn);
 }
 
 QTEST_MAIN(FatalPathTest)

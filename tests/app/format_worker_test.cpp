@@ -12,7 +12,7 @@
 #include "software_drive.h"
 
 #include "platform/process.h"
-#include "secure_session_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "temp_directory.h"
 
 #include <QFile>
@@ -31,278 +31,254 @@ namespace process = azro::platform::process;
 const QString newPassPhrase = QStringLiteral("Quartz-Lantern-Meadow-61");
 
 // Fails the first calls of the named tools, and may act when a tool is called; hands the rest on.
-class ToolFailures
-{
-public:
-    ToolFailures()
-    {
-        process::InstallRunner([this](const process::Program &program) { return run(program); });
-    }
-    ~ToolFailures() { process::InstallRunner({}); }
-    ToolFailures(const ToolFailures &) = delete;
-    ToolFailures &operator=(const ToolFailures &) = delete;
+class ToolFailures {
+ public:
+  ToolFailures() {
+    process::InstallRunner([this](const process::Program& program) { return run(program); });
+  }
+  ~ToolFailures() { process::InstallRunner({}); }
+  ToolFailures(const ToolFailures&) = delete;
+  ToolFailures& operator=(const ToolFailures&) = delete;
 
-    std::map<std::string, int> failFirst;                      // tool name: calls that fail
-    std::map<std::string, std::function<void()>> onFirstCall;  // tool name: done at its first call
-    std::map<std::string, int> calls;
+  std::map<std::string, int> failFirst;                      // tool name: calls that fail
+  std::map<std::string, std::function<void()>> onFirstCall;  // tool name: done at its first call
+  std::map<std::string, int> calls;
 
-private:
-    process::Outcome run(const process::Program &program)
-    {
-        const std::string tool = program.arguments.front();
-        const int call = ++calls[tool];
-        if (call == 1 && onFirstCall.contains(tool))
-            onFirstCall[tool]();
-        if (call <= failFirst[tool])
-            return { true, 1, tool + ": failed by the test" };
-        return process::RunForReal(program);
-    }
+ private:
+  process::Outcome run(const process::Program& program) {
+    const std::string tool = program.arguments.front();
+    const int call = ++calls[tool];
+    if (call == 1 && onFirstCall.contains(tool)) onFirstCall[tool]();
+    if (call <= failFirst[tool]) return {true, 1, tool + ": failed by the test"};
+    return process::RunForReal(program);
+  }
 };
 
-} // namespace
+}  // namespace
 
-class FormatWorkerTest : public QObject
-{
-    Q_OBJECT
+class FormatWorkerTest : public QObject {
+  Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        platform = std::make_unique<ScriptedPlatform>();
-        setResourcesDirectory(QStringLiteral(AZRO_RESOURCES_DIR));
-    }
-    void cleanupTestCase() { platform.reset(); }
-    void init() { QVERIFY(deviceList.isEmpty()); }
-    void cleanup()
-    {
-        cleanDeviceList();
-        QVERIFY(platform->alerts.isEmpty());
-    }
-
-    void formatsTheUnlockedDrive();
-    void failures_data();
-    void failures();
-    void toolsSucceedingAtTheLastAttempt_data();
-    void toolsSucceedingAtTheLastAttempt();
-
-private:
-    // A drive whose data disk lives in the folder; the switch hides that disk from the registry.
-    std::unique_ptr<SoftwareDrive> makeDrive(const azro::testing::TempDirectory &folder)
-    {
-        azro::emulator::DriveOptions options;
-        options.dataImagePath = folder.File("data disk.img");
-        imagePath = options.dataImagePath;
-        diskHidden = std::make_shared<std::atomic<bool>>(false);
-        auto hidden = diskHidden;
-        return std::make_unique<SoftwareDrive>(options, [hidden](azro::wire::RegistryRecord &record) {
-            if (*hidden && !record.dataImagePath.empty()) {
-                record.media.clear();
-                record.dataImagePath.clear();
-            }
-        });
-    }
-
-    // The drive's one session, logged in with the factory pass phrase and given the choices.
-    AZROcryptDevice *preparedSession(int encryptionMode)
-    {
-        getDeviceList();
-        if (deviceList.size() != 1)
-            return nullptr;
-        AZROcryptDevice *session = deviceList.first();
-        if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
-            return nullptr;
-        session->passPhrase = newPassPhrase;
-        session->encryptionMode = encryptionMode;
-        return session;
-    }
-
-    static void waitForTheEnd(const EventLog &log)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(log.has(AZROeventDone) || log.has(AZROeventFormatFailed), 60000);
-    }
-
-    std::unique_ptr<ScriptedPlatform> platform;
-    std::string imagePath;
-    std::shared_ptr<std::atomic<bool>> diskHidden;
-};
-
-void FormatWorkerTest::formatsTheUnlockedDrive()
-{
-    azro::testing::TempDirectory folder;
-    auto drive = makeDrive(folder);
-    AZROcryptDevice *session = preparedSession(1);
-    QVERIFY(session);
-    EventLog log;
-    drive->clock.sleeps = 0;
-    session->startFormat(&log);
-    waitForTheEnd(log);
-    QCOMPARE(log.entries, (QList<Entry> { { AZROeventStep, AZROstepSetup },
-                                          { AZROeventStep, AZROstepDiskWatch },
-                                          { AZROeventStep, AZROstepWaitDisk },
-                                          { AZROeventStep, AZROstepFormat },
-                                          { AZROeventDone, 0 } }));
-    QCOMPARE(drive->clock.sleeps.load(), 0u);
+ private slots:
+  void initTestCase() {
+    platform = std::make_unique<ScriptedPlatform>();
+    setResourcesDirectory(QStringLiteral(AZRO_RESOURCES_DIR));
+  }
+  void cleanupTestCase() { platform.reset(); }
+  void init() { QVERIFY(deviceList.isEmpty()); }
+  void cleanup() {
     cleanDeviceList();
+    QVERIFY(platform->alerts.isEmpty());
+  }
 
-    // The disk: exactly one DOS partition of type FAT32, holding a FAT32 file system labelled AZRO.
-    const QStringList partitions = partitionLines(imagePath);
-    QCOMPARE(partitions.size(), 1);
-    QVERIFY2(partitions.first().contains(QStringLiteral("type=c")), qPrintable(partitions.first()));
-    const qint64 start = partitionField(partitions.first(), QStringLiteral("start"));
-    const qint64 sectors = partitionField(partitions.first(), QStringLiteral("size"));
-    QVERIFY(start > 0 && sectors > 0);
-    const QByteArray bootSector = imageBytes(imagePath, start * 512, 512);
-    QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));
-    QCOMPARE(bootSector.mid(71, 11), QByteArray("AZRO       "));
+  void formatsTheUnlockedDrive();
+  void failures_data();
+  void failures();
+  void toolsSucceedingAtTheLastAttempt_data();
+  void toolsSucceedingAtTheLastAttempt();
 
-    // fsck.fat reads a file system file: the partition is copied out to one.
-    const std::string partitionFile = folder.File("partition.img");
-    {
-        QFile out(QString::fromStdString(partitionFile));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        for (qint64 done = 0; done < sectors; done += 2048)
-            out.write(imageBytes(imagePath, (start + done) * 512, std::min<qint64>(2048, sectors - done) * 512));
-    }
-    const process::Outcome check = process::RunForReal({ { "fsck.fat", "-n", partitionFile }, {}, -1 });
-    QVERIFY2(check.Succeeded(), check.output.c_str());
+ private:
+  // A drive whose data disk lives in the folder; the switch hides that disk from the registry.
+  std::unique_ptr<SoftwareDrive> makeDrive(const azro::testing::TempDirectory& folder) {
+    azro::emulator::DriveOptions options;
+    options.dataImagePath = folder.File("data disk.img");
+    imagePath = options.dataImagePath;
+    diskHidden = std::make_shared<std::atomic<bool>>(false);
+    auto hidden = diskHidden;
+    return std::make_unique<SoftwareDrive>(options, [hidden](azro::wire::RegistryRecord& record) {
+      if (*hidden && !record.dataImagePath.empty()) {
+        record.media.clear();
+        record.dataImagePath.clear();
+      }
+    });
+  }
 
-    // The volume's root holds the drive icon.
-    const std::string volume = partitionFile + "@@0";
-    const process::Outcome icon = process::RunForReal({ { "mtype", "-i", volume, "::/.VolumeIcon.icns" }, {}, -1 });
-    QVERIFY2(icon.Succeeded(), icon.output.c_str());
-    QFile driveIcon(driveIconPath());
-    QVERIFY(driveIcon.open(QIODevice::ReadOnly));
-    QVERIFY(icon.output == driveIcon.readAll().toStdString());
+  // The drive's one session, logged in with the factory pass phrase and given the choices.
+  AZROcryptDevice* preparedSession(int encryptionMode) {
+    getDeviceList();
+    if (deviceList.size() != 1) return nullptr;
+    AZROcryptDevice* session = deviceList.first();
+    if (session->connectWithPassPhrase(QString::fromLatin1(azro::settings::kFactoryPassPhrase)) != AZROconnectOk)
+      return nullptr;
+    session->passPhrase = newPassPhrase;
+    session->encryptionMode = encryptionMode;
+    return session;
+  }
 
-    // The drive still presents a data disk, with the new mode; plugged in again it takes the new
-    // pass phrase and refuses the factory one.
-    {
-        cObjectArray drives;
-        QVERIFY(cAZRODevice::Enumerate(&drives));
-        QCOMPARE(dynamic_cast<cAZRODevice *>(drives.GetAt(0))->mDiskKind, kDiskKindData);
-    }
-    QCOMPARE(*drive->driveServices->State().Get(azro::emulator::kModeStateKey), std::vector<std::uint8_t> { 1 });
-    drive->drive->Replug();
-    QVERIFY(!PreparingLogin().loggedIn);
-    QVERIFY(PreparingLogin(newPassPhrase.toLatin1().constData()).loggedIn);
+  static void waitForTheEnd(const EventLog& log) {
+    QTRY_VERIFY_WITH_TIMEOUT(log.has(AZROeventDone) || log.has(AZROeventFormatFailed), 60000);
+  }
+
+  std::unique_ptr<ScriptedPlatform> platform;
+  std::string imagePath;
+  std::shared_ptr<std::atomic<bool>> diskHidden;
+};
+
+void FormatWorkerTest::formatsTheUnlockedDrive() {
+  azro::testing::TempDirectory folder;
+  auto drive = makeDrive(folder);
+  AZROcryptDevice* session = preparedSession(1);
+  QVERIFY(session);
+  EventLog log;
+  drive->clock.sleeps = 0;
+  session->startFormat(&log);
+  waitForTheEnd(log);
+  QCOMPARE(log.entries, (QList<Entry>{{AZROeventStep, AZROstepSetup},
+                                      {AZROeventStep, AZROstepDiskWatch},
+                                      {AZROeventStep, AZROstepWaitDisk},
+                                      {AZROeventStep, AZROstepFormat},
+                                      {AZROeventDone, 0}}));
+  QCOMPARE(drive->clock.sleeps.load(), 0u);
+  cleanDeviceList();
+
+  // The disk: exactly one DOS partition of type FAT32, holding a FAT32 file system labelled AZRO.
+  const QStringList partitions = partitionLines(imagePath);
+  QCOMPARE(partitions.size(), 1);
+  QVERIFY2(partitions.first().contains(QStringLiteral("type=c")), qPrintable(partitions.first()));
+  const qint64 start = partitionField(partitions.first(), QStringLiteral("start"));
+  const qint64 sectors = partitionField(partitions.first(), QStringLiteral("size"));
+  QVERIFY(start > 0 && sectors > 0);
+  const QByteArray bootSector = imageBytes(imagePath, start * 512, 512);
+  QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));
+  QCOMPARE(bootSector.mid(71, 11), QByteArray("AZRO       "));
+
+  // fsck.fat reads a file system file: the partition is copied out to one.
+  const std::string partitionFile = folder.File("partition.img");
+  {
+    QFile out(QString::fromStdString(partitionFile));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    for (qint64 done = 0; done < sectors; done += 2048)
+      out.write(imageBytes(imagePath, (start + done) * 512, std::min<qint64>(2048, sectors - done) * 512));
+  }
+  const process::Outcome check = process::RunForReal({{"fsck.fat", "-n", partitionFile}, {}, -1});
+  QVERIFY2(check.Succeeded(), check.output.c_str());
+
+  // The volume's root holds the drive icon.
+  const std::string volume = partitionFile + "@@0";
+  const process::Outcome icon = process::RunForReal({{"mtype", "-i", volume, "::/.VolumeIcon.icns"}, {}, -1});
+  QVERIFY2(icon.Succeeded(), icon.output.c_str());
+  QFile driveIcon(driveIconPath());
+  QVERIFY(driveIcon.open(QIODevice::ReadOnly));
+  QVERIFY(icon.output == driveIcon.readAll().toStdString());
+
+  // The drive still presents a data disk, with the new mode; plugged in again it takes the new
+  // pass phrase and refuses the factory one.
+  {
+    cObjectArray drives;
+    QVERIFY(cAZRODevice::Enumerate(&drives));
+    QCOMPARE(dynamic_cast<cAZRODevice*>(drives.GetAt(0))->mDiskKind, kDiskKindData);
+  }
+  QCOMPARE(*drive->driveServices->State().Get(azro::emulator::kModeStateKey), std::vector<std::uint8_t>{1});
+  drive->drive->Replug();
+  QVERIFY(!PreparingLogin().loggedIn);
+  QVERIFY(PreparingLogin(newPassPhrase.toLatin1().constData()).loggedIn);
 }
 
-enum class Failure { ModeRefused, PassPhraseRefused, NoDisk, PartitioningFails, FormattingFails,
-                     EjectedThenPartitioningFails, EjectedWhileIconCopied };
+enum class Failure {
+  ModeRefused,
+  PassPhraseRefused,
+  NoDisk,
+  PartitioningFails,
+  FormattingFails,
+  EjectedThenPartitioningFails,
+  EjectedWhileIconCopied
+};
 
-void FormatWorkerTest::failures_data()
-{
-    QTest::addColumn<int>("failure");
-    QTest::addColumn<int>("lastStep"); // the last step event before the failure
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<quint64>("slept"); // on the test clock
-    const QString unlocked = QStringLiteral("The drive could not be unlocked.");
-    const QString launched = QStringLiteral("The formatting task could not be launched properly.");
-    const QString ejected = QStringLiteral("The AZRO drive was ejected during formatting.");
-    const quint64 series = quint64(formatAttempts) * formatRetryPauseMs;
-    QTest::newRow("mode refused") << int(Failure::ModeRefused) << int(AZROstepSetup) << QString() << quint64(0);
-    QTest::newRow("pass phrase refused") << int(Failure::PassPhraseRefused) << int(AZROstepSetup) << QString()
-                                         << quint64(0);
-    QTest::newRow("no disk within the wait") << int(Failure::NoDisk) << int(AZROstepWaitDisk) << unlocked << quint64(0);
-    QTest::newRow("partitioning fails 20 times") << int(Failure::PartitioningFails) << int(AZROstepFormat)
-                                                 << launched << series;
-    QTest::newRow("formatting fails 20 times") << int(Failure::FormattingFails) << int(AZROstepFormat) << launched
-                                               << series;
-    // A disk ejected while partitioning: formatting it then fails, and that text wins.
-    QTest::newRow("ejected, then a later failure") << int(Failure::EjectedThenPartitioningFails)
-                                                   << int(AZROstepFormat) << launched << series;
-    // The icon is not needed for success, but the ejection still fails the format.
-    QTest::newRow("ejected while the icon is copied") << int(Failure::EjectedWhileIconCopied) << int(AZROstepFormat)
-                                                      << ejected << series;
+void FormatWorkerTest::failures_data() {
+  QTest::addColumn<int>("failure");
+  QTest::addColumn<int>("lastStep");  // the last step event before the failure
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<quint64>("slept");  // on the test clock
+  const QString unlocked = QStringLiteral("The drive could not be unlocked.");
+  const QString launched = QStringLiteral("The formatting task could not be launched properly.");
+  const QString ejected = QStringLiteral("The AZRO drive was ejected during formatting.");
+  const quint64 series = quint64(formatAttempts) * formatRetryPauseMs;
+  QTest::newRow("mode refused") << int(Failure::ModeRefused) << int(AZROstepSetup) << QString() << quint64(0);
+  QTest::newRow("pass phrase refused") << int(Failure::PassPhraseRefused) << int(AZROstepSetup) << QString()
+                                       << quint64(0);
+  QTest::newRow("no disk within the wait") << int(Failure::NoDisk) << int(AZROstepWaitDisk) << unlocked << quint64(0);
+  QTest::newRow("partitioning fails 20 times")
+      << int(Failure::PartitioningFails) << int(AZROstepFormat) << launched << series;
+  QTest::newRow("formatting fails 20 times")
+      << int(Failure::FormattingFails) << int(AZROstepFormat) << launched << series;
+  // A disk ejected while partitioning: formatting it then fails, and that text wins.
+  QTest::newRow("ejected, then a later failure")
+      << int(Failure::EjectedThenPartitioningFails) << int(AZROstepFormat) << launched << series;
+  // The icon is not needed for success, but the ejection still fails the format.
+  QTest::newRow("ejected while the icon is copied")
+      << int(Failure::EjectedWhileIconCopied) << int(AZROstepFormat) << ejected << series;
 }
 
-void FormatWorkerTest::failures()
-{
-    QFETCH(int, failure);
-    QFETCH(int, lastStep);
-    QFETCH(QString, text);
-    QFETCH(quint64, slept);
+void FormatWorkerTest::failures() {
+  QFETCH(int, failure);
+  QFETCH(int, lastStep);
+  QFETCH(QString, text);
+  QFETCH(quint64, slept);
 
-    azro::testing::TempDirectory folder;
-    auto drive = makeDrive(folder);
-    AZROcryptDevice *session = preparedSession(0);
-    QVERIFY(session);
-    ToolFailures tools;
-    auto &faults = drive->firmware->Session().Faults();
-    const auto hide = [this, &drive] {
-        *diskHidden = true;
-        drive->host.NotifyChange();
-    };
-    switch (Failure(failure)) {
+  azro::testing::TempDirectory folder;
+  auto drive = makeDrive(folder);
+  AZROcryptDevice* session = preparedSession(0);
+  QVERIFY(session);
+  ToolFailures tools;
+  auto& faults = drive->firmware->Session().Faults();
+  const auto hide = [this, &drive] {
+    *diskHidden = true;
+    drive->host.NotifyChange();
+  };
+  switch (Failure(failure)) {
     case Failure::ModeRefused:
-        faults.modeReplyValue = 1; // Triple DES reported when DES was asked for
-        break;
-    case Failure::PassPhraseRefused:
-        faults.echoFault = azro::emulator::EchoFault::WrongByte;
-        break;
-    case Failure::NoDisk:
-        *diskHidden = true;
-        break;
-    case Failure::PartitioningFails:
-        tools.failFirst["sfdisk"] = formatAttempts;
-        break;
-    case Failure::FormattingFails:
-        tools.failFirst["mkfs.fat"] = formatAttempts;
-        break;
-    case Failure::EjectedThenPartitioningFails:
-        tools.onFirstCall["sfdisk"] = hide;
-        break;
+      faults.modeReplyValue = 1;  // Triple DES reported when DES was asked for
+      break;
+    case Failure::PassPhraseRefused: faults.echoFault = azro::emulator::EchoFault::WrongByte; break;
+    case Failure::NoDisk: *diskHidden = true; break;
+    case Failure::PartitioningFails: tools.failFirst["sfdisk"] = formatAttempts; break;
+    case Failure::FormattingFails: tools.failFirst["mkfs.fat"] = formatAttempts; break;
+    case Failure::EjectedThenPartitioningFails: tools.onFirstCall["sfdisk"] = hide; break;
     case Failure::EjectedWhileIconCopied:
-        tools.onFirstCall["mcopy"] = hide;
-        tools.failFirst["mcopy"] = 1;
-        break;
-    }
+      tools.onFirstCall["mcopy"] = hide;
+      tools.failFirst["mcopy"] = 1;
+      break;
+  }
 
-    EventLog log;
-    drive->clock.sleeps = 0;
-    const std::uint32_t started = drive->clock.now;
-    session->startFormat(&log);
-    waitForTheEnd(log);
-    QCOMPARE(log.failureTexts, QStringList { text });
-    if (Failure(failure) == Failure::NoDisk)
-        QVERIFY(drive->clock.now - started >= diskAppearWaitMs);
-    QList<qint64> steps;
-    for (qint64 step = AZROstepSetup; step <= lastStep; ++step)
-        steps.append(step);
-    QCOMPARE(log.valuesOf(AZROeventStep), steps);
-    QCOMPARE(log.entries.last().first, int(AZROeventFormatFailed));
-    QCOMPARE(quint64(drive->clock.sleeps.load()), slept);
-    if (Failure(failure) == Failure::PartitioningFails)
-        QCOMPARE(tools.calls["sfdisk"], formatAttempts);
-    if (Failure(failure) == Failure::FormattingFails)
-        QCOMPARE(tools.calls["mkfs.fat"], formatAttempts);
+  EventLog log;
+  drive->clock.sleeps = 0;
+  const std::uint32_t started = drive->clock.now;
+  session->startFormat(&log);
+  waitForTheEnd(log);
+  QCOMPARE(log.failureTexts, QStringList{text});
+  if (Failure(failure) == Failure::NoDisk) QVERIFY(drive->clock.now - started >= diskAppearWaitMs);
+  QList<qint64> steps;
+  for (qint64 step = AZROstepSetup; step <= lastStep; ++step) steps.append(step);
+  QCOMPARE(log.valuesOf(AZROeventStep), steps);
+  QCOMPARE(log.entries.last().first, int(AZROeventFormatFailed));
+  QCOMPARE(quint64(drive->clock.sleeps.load()), slept);
+  if (Failure(failure) == Failure::PartitioningFails) QCOMPARE(tools.calls["sfdisk"], formatAttempts);
+  if (Failure(failure) == Failure::FormattingFails) QCOMPARE(tools.calls["mkfs.fat"], formatAttempts);
 }
 
-void FormatWorkerTest::toolsSucceedingAtTheLastAttempt_data()
-{
-    QTest::addColumn<QString>("tool");
-    QTest::newRow("partitioning") << QStringLiteral("sfdisk");
-    QTest::newRow("formatting") << QStringLiteral("mkfs.fat");
-    QTest::newRow("icon") << QStringLiteral("mcopy");
+void FormatWorkerTest::toolsSucceedingAtTheLastAttempt_data() {
+  QTest::addColumn<QString>("tool");
+  QTest::newRow("partitioning") << QStringLiteral("sfdisk");
+  QTest::newRow("formatting") << QStringLiteral("mkfs.fat");
+  QTest::newRow("icon") << QStringLiteral("mcopy");
 }
 
-void FormatWorkerTest::toolsSucceedingAtTheLastAttempt()
-{
-    QFETCH(QString, tool);
-    azro::testing::TempDirectory folder;
-    auto drive = makeDrive(folder);
-    AZROcryptDevice *session = preparedSession(0);
-    QVERIFY(session);
-    ToolFailures tools;
-    tools.failFirst[tool.toStdString()] = formatAttempts - 1;
+void FormatWorkerTest::toolsSucceedingAtTheLastAttempt() {
+  QFETCH(QString, tool);
+  azro::testing::TempDirectory folder;
+  auto drive = makeDrive(folder);
+  AZROcryptDevice* session = preparedSession(0);
+  QVERIFY(session);
+  ToolFailures tools;
+  tools.failFirst[tool.toStdString()] = formatAttempts - 1;
 
-    EventLog log;
-    drive->clock.sleeps = 0;
-    session->startFormat(&log);
-    waitForTheEnd(log);
-    QCOMPARE(log.entries.last(), Entry(AZROeventDone, 0));
-    QCOMPARE(tools.calls[tool.toStdString()], formatAttempts);
-    QCOMPARE(quint64(drive->clock.sleeps.load()), quint64(formatAttempts - 1) * formatRetryPauseMs);
+  EventLog log;
+  drive->clock.sleeps = 0;
+  session->startFormat(&log);
+  waitForTheEnd(log);
+  QCOMPARE(log.entries.last(), Entry(AZROeventDone, 0));
+  QCOMPARE(tools.calls[tool.toStdString()], formatAttempts);
+  QCOMPARE(quint64(drive->clock.sleeps.load()), quint64(formatAttempts - 1) * formatRetryPauseMs);
 }
 
 QTEST_MAIN(FormatWorkerTest)

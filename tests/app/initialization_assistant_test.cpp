@@ -25,38 +25,38 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-class InitializationAssistantTest : public QObject
-{
-    Q_OBJECT
+class InitializationAssistantTest : public QObject {
+  Q_OBJECT
 
-private slots:
-    void initTestCase() { QApplication::setStyle(new qmacazrostyle); }
-    void fromTheIntroductionToTheUsersList();
+ private slots:
+  void initTestCase() { QApplication::setStyle(new qmacazrostyle); }
+  void fromTheIntroductionToTheUsersList();
 };
 
-void InitializationAssistantTest::fromTheIntroductionToTheUsersList()
-{
-    const QString passPhrase = QStringLiteral("Quartz-Lantern-Meadow-71");
-    ScriptedPlatform platform;
-    SoftwareDrive drive;
-    AZROcryptDevice *session = driveSession();
-    QVERIFY(session);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString sheet = folder.filePath(QStringLiteral("pass-phrase.pdf"));
-    TraceRecorder traces;
+void InitializationAssistantTest::fromTheIntroductionToTheUsersList() {
+  const QString passPhrase = QStringLiteral("Quartz-Lantern-Meadow-71");
+  ScriptedPlatform platform;
+  SoftwareDrive drive;
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString sheet = folder.filePath(QStringLiteral("pass-phrase.pdf"));
+  TraceRecorder traces;
 
-    AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
-    auto *licence = new LicencePage;
-    auto *print = new PassPrintPage;
-    auto *mode = new EncryptModePage;
-    auto *users = new UsersListStandIn;
-    for (QWidget *page : QList<QWidget *> { new IntroductionPage, licence, new PassPhrasePage, print, mode, users,
-                                            new InitializationPage, new FormattingStandIn, new WizardCompletePage })
-        wizard.addPage(page);
-    const auto next = [&] { QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton); };
+  AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
+  auto* licence = new LicencePage;
+  auto* print = new PassPrintPage;
+  auto* mode = new EncryptModePage;
+  auto* users = new UsersListStandIn;
+  for (QWidget* page : QList<QWidget*>{new IntroductionPage, licence, new PassPhrasePage, print, mode, users,
+                                       new InitializationPage, new FormattingStandIn, new WizardCompletePage})
+    wizard.addPage(page);
+  const auto next = [&] { QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton); };
 
-    const int result = runModal(wizard, [&] { return wizard.exec(session, true); }, [&] {
+  const int result = runModal(
+      wizard, [&] { return wizard.exec(session, true); },
+      [&] {
         next();
         QVERIFY(!wizard.nextPushButton->isEnabled());
         QTest::mouseClick(licence->IAgreeRadioButton, Qt::LeftButton);
@@ -84,23 +84,23 @@ void InitializationAssistantTest::fromTheIntroductionToTheUsersList()
         QCOMPARE(session->passPhrase, passPhrase);
         QCOMPARE(session->encryptionMode, 1);
 
-        platform.answers = { 1 };
+        platform.answers = {1};
         QTest::keyClick(&wizard, Qt::Key_Escape);
-    });
-    QCOMPARE(result, 0);
-    QCOMPARE(platform.alerts.size(), 1);
-    QCOMPARE(wizard.createdUser(), nullptr);
+      });
+  QCOMPARE(result, 0);
+  QCOMPARE(platform.alerts.size(), 1);
+  QCOMPARE(wizard.createdUser(), nullptr);
 
-    // The sheet carries the pass phrase in its three groups.
-    const QStringList lines = pdfLines(sheet);
-    QVERIFY2(lines.contains(QStringLiteral("Quartz-L - antern-M - eadow-71")), qPrintable(lines.join('\n')));
+  // The sheet carries the pass phrase in its three groups.
+  const QStringList lines = pdfLines(sheet);
+  QVERIFY2(lines.contains(QStringLiteral("Quartz-L - antern-M - eadow-71")), qPrintable(lines.join('\n')));
 
-    // Nothing reached the drive: no fingerprint, and still the factory pass phrase.
-    QVERIFY(drive.storedFingers().empty());
-    QVERIFY(cleanDeviceList());
-    QVERIFY(PreparingLogin().loggedIn);
-    QVERIFY2(!traces.anyHolds({ passPhrase.left(8), passPhrase.mid(8, 8), passPhrase.right(8) }),
-             "a trace line holds the pass phrase");
+  // Nothing reached the drive: no fingerprint, and still the factory pass phrase.
+  QVERIFY(drive.storedFingers().empty());
+  QVERIFY(cleanDeviceList());
+  QVERIFY(PreparingLogin().loggedIn);
+  QVERIFY2(!traces.anyHolds({passPhrase.left(8), passPhrase.mid(8, 8), passPhrase.right(8)}),
+           "a trace line holds the pass phrase");
 }
 
 QTEST_MAIN(InitializationAssistantTest)

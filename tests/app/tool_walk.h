@@ -21,116 +21,109 @@
 #include <QToolButton>
 
 // Does something when the watched object is about to receive an event of that type.
-class BeforeEvent : public QObject
-{
-public:
-    BeforeEvent(QObject &watched, QEvent::Type type, std::function<void()> action)
-        : type(type), action(std::move(action))
-    {
-        watched.installEventFilter(this);
-    }
+class BeforeEvent : public QObject {
+ public:
+  BeforeEvent(QObject& watched, QEvent::Type type, std::function<void()> action)
+      : type(type), action(std::move(action)) {
+    watched.installEventFilter(this);
+  }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == type)
-            action();
-        return QObject::eventFilter(watched, event);
-    }
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == type) action();
+    return QObject::eventFilter(watched, event);
+  }
 
-private:
-    const QEvent::Type type;
-    const std::function<void()> action;
+ private:
+  const QEvent::Type type;
+  const std::function<void()> action;
 };
 
 // The users each run makes, and the fingers they enrol.
 inline const QString firstUser = QStringLiteral("Anna Berger");
-inline const QList<int> firstUserFingers { 1, 2 };
+inline const QList<int> firstUserFingers{1, 2};
 inline const QString secondUser = QStringLiteral("Bruno Keller");
-inline const QList<int> secondUserFingers { 6, 7 };
+inline const QList<int> secondUserFingers{6, 7};
 
 // The first run: the nine pages of the assistant with the pass phrase, Triple DES and the first
 // user with two fingers; the formatting ends it, and Finish closes it.
-inline void walkTheAssistant(DialogSequence &sequence, ScriptedPlatform &platform, const QString &passPhrase,
-                             const Snapshot &shot)
-{
-    sequence.then<AZROInstallWizard>([&platform, passPhrase, shot](AZROInstallWizard &wizard) {
-        const auto page = [&](const char *moment) { shot(wizard, QString::fromLatin1(moment)); };
-        const auto next = [&] { QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton); };
-        const auto current = [&] { return wizard.WizardPageStack->currentWidget(); };
+inline void walkTheAssistant(DialogSequence& sequence, ScriptedPlatform& platform, const QString& passPhrase,
+                             const Snapshot& shot) {
+  sequence.then<AZROInstallWizard>([&platform, passPhrase, shot](AZROInstallWizard& wizard) {
+    const auto page = [&](const char* moment) { shot(wizard, QString::fromLatin1(moment)); };
+    const auto next = [&] { QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton); };
+    const auto current = [&] { return wizard.WizardPageStack->currentWidget(); };
 
-        page("introduction");
-        next();
-        page("licence");
-        QTest::mouseClick(wizard.findChild<LicencePage *>()->IAgreeRadioButton, Qt::LeftButton);
-        page("licence-agreed");
-        next();
-        typeText(passPhrase);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        typeText(passPhrase);
-        page("pass-phrase");
-        QVERIFY(wizard.nextPushButton->isEnabled());
-        next();
-        page("pass-phrase-sheet");
-        next();
-        QTest::mouseClick(wizard.findChild<EncryptModePage *>()->TripleDESRadioButton, Qt::LeftButton);
-        page("encryption-mode");
-        next();
+    page("introduction");
+    next();
+    page("licence");
+    QTest::mouseClick(wizard.findChild<LicencePage*>()->IAgreeRadioButton, Qt::LeftButton);
+    page("licence-agreed");
+    next();
+    typeText(passPhrase);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeText(passPhrase);
+    page("pass-phrase");
+    QVERIFY(wizard.nextPushButton->isEnabled());
+    next();
+    page("pass-phrase-sheet");
+    next();
+    QTest::mouseClick(wizard.findChild<EncryptModePage*>()->TripleDESRadioButton, Qt::LeftButton);
+    page("encryption-mode");
+    next();
 
-        auto *users = wizard.findChild<UsersList *>();
-        QCOMPARE(current(), users);
-        page("users");
-        QVERIFY(!wizard.nextPushButton->isEnabled());
-        addUserThroughAssistant(*users, platform, firstUser, false, firstUserFingers, true, shot);
-        QCOMPARE(namesOf(*users), QStringList { firstUser });
-        QVERIFY(wizard.nextPushButton->isEnabled());
-        page("users-added");
-        next();
-        page("initialization");
-        // The page as it stands when the worker reports it done: formatting.
-        BeforeEvent formatted(*wizard.findChild<FormattingPage *>(), AZROdoneEvent::eventType,
-                              [&] { page("formatting"); });
-        next();
+    auto* users = wizard.findChild<UsersList*>();
+    QCOMPARE(current(), users);
+    page("users");
+    QVERIFY(!wizard.nextPushButton->isEnabled());
+    addUserThroughAssistant(*users, platform, firstUser, false, firstUserFingers, true, shot);
+    QCOMPARE(namesOf(*users), QStringList{firstUser});
+    QVERIFY(wizard.nextPushButton->isEnabled());
+    page("users-added");
+    next();
+    page("initialization");
+    // The page as it stands when the worker reports it done: formatting.
+    BeforeEvent formatted(*wizard.findChild<FormattingPage*>(), AZROdoneEvent::eventType, [&] { page("formatting"); });
+    next();
 
-        QCOMPARE(current(), wizard.findChild<FormattingPage *>());
-        // Waiting, partitioning and formatting, with generous room for a busy machine.
-        QTRY_VERIFY_WITH_TIMEOUT(current() == wizard.findChild<WizardCompletePage *>(), 120000);
-        QVERIFY(platform.exitStatuses.isEmpty());
-        page("complete");
-        QCOMPARE(wizard.nextPushButton->text(), QStringLiteral("Finish"));
-        next();
-        QVERIFY(!wizard.isVisible());
-    });
+    QCOMPARE(current(), wizard.findChild<FormattingPage*>());
+    // Waiting, partitioning and formatting, with generous room for a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(current() == wizard.findChild<WizardCompletePage*>(), 120000);
+    QVERIFY(platform.exitStatuses.isEmpty());
+    page("complete");
+    QCOMPARE(wizard.nextPushButton->text(), QStringLiteral("Finish"));
+    next();
+    QVERIFY(!wizard.isVisible());
+  });
 }
 
 // The second run: the pass phrase, then in the management tool the second user added, the first
 // removed, a look at the advanced page, and "Unlock drive".
-inline void walkTheManagementTool(DialogSequence &sequence, ScriptedPlatform &platform, const QString &passPhrase,
-                                  const Snapshot &shot)
-{
-    sequence.then<PassAuthentication>([passPhrase, shot](PassAuthentication &login) {
-        shot(login, QStringLiteral("login"));
-        typeText(passPhrase);
-        shot(login, QStringLiteral("login-typed"));
-        QTRY_VERIFY_WITH_TIMEOUT(!login.isVisible(), 30000);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
-    });
-    sequence.then<AZROCryptTool>([&platform, shot](AZROCryptTool &tool) {
-        UsersList &users = *tool.usersList;
-        QTRY_VERIFY(tool.UsersToolButton->isChecked());
-        QCOMPARE(namesOf(users), QStringList { firstUser });
-        shot(tool, QStringLiteral("tool-users"));
-        addUserThroughAssistant(users, platform, secondUser, true, secondUserFingers, true, shot);
-        QCOMPARE(namesOf(users), (QStringList { firstUser, secondUser }));
-        shot(tool, QStringLiteral("tool-user-added"));
-        removeListedUser(users, platform, firstUser);
-        QCOMPARE(namesOf(users), QStringList { secondUser });
-        shot(tool, QStringLiteral("tool-user-removed"));
-        QTest::mouseClick(tool.AdvancedToolButton, Qt::LeftButton);
-        shot(tool, QStringLiteral("tool-advanced"));
-        QTest::mouseClick(tool.UsersToolButton, Qt::LeftButton);
-        QTest::mouseClick(tool.UnlockPushButton, Qt::LeftButton);
-        QVERIFY(!tool.isVisible());
-        QCOMPARE(tool.result(), int(QDialog::Accepted));
-    });
+inline void walkTheManagementTool(DialogSequence& sequence, ScriptedPlatform& platform, const QString& passPhrase,
+                                  const Snapshot& shot) {
+  sequence.then<PassAuthentication>([passPhrase, shot](PassAuthentication& login) {
+    shot(login, QStringLiteral("login"));
+    typeText(passPhrase);
+    shot(login, QStringLiteral("login-typed"));
+    QTRY_VERIFY_WITH_TIMEOUT(!login.isVisible(), 30000);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+  });
+  sequence.then<AZROCryptTool>([&platform, shot](AZROCryptTool& tool) {
+    UsersList& users = *tool.usersList;
+    QTRY_VERIFY(tool.UsersToolButton->isChecked());
+    QCOMPARE(namesOf(users), QStringList{firstUser});
+    shot(tool, QStringLiteral("tool-users"));
+    addUserThroughAssistant(users, platform, secondUser, true, secondUserFingers, true, shot);
+    QCOMPARE(namesOf(users), (QStringList{firstUser, secondUser}));
+    shot(tool, QStringLiteral("tool-user-added"));
+    removeListedUser(users, platform, firstUser);
+    QCOMPARE(namesOf(users), QStringList{secondUser});
+    shot(tool, QStringLiteral("tool-user-removed"));
+    QTest::mouseClick(tool.AdvancedToolButton, Qt::LeftButton);
+    shot(tool, QStringLiteral("tool-advanced"));
+    QTest::mouseClick(tool.UsersToolButton, Qt::LeftButton);
+    QTest::mouseClick(tool.UnlockPushButton, Qt::LeftButton);
+    QVERIFY(!tool.isVisible());
+    QCOMPARE(tool.result(), int(QDialog::Accepted));
+  });
 }

@@ -16,173 +16,171 @@ const QString notAuthorized = QStringLiteral("org.freedesktop.UDisks2.Error.NotA
 const QString udisksFailed = QStringLiteral("org.freedesktop.UDisks2.Error.Failed");
 const QString resolve = QStringLiteral("ResolveDevice Manager /dev/sdb");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
-class UDisksDiskToolsTest : public QObject
-{
-    Q_OBJECT
+class UDisksDiskToolsTest : public QObject {
+  Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        bus = std::make_unique<PrivateSystemBus>();
-        QVERIFY(bus->isUp());
-    }
-    void cleanupTestCase() { bus.reset(); }
+ private slots:
+  void initTestCase() {
+    bus = std::make_unique<PrivateSystemBus>();
+    QVERIFY(bus->isUp());
+  }
+  void cleanupTestCase() { bus.reset(); }
 
-    void partitionsFormatsMountsAndFillsTheDisk();
-    void failingCalls_data();
-    void failingCalls();
-    void mountRefusedOrDoneByAnother();
-    void diskGone();
-    void serviceNotThere();
+  void partitionsFormatsMountsAndFillsTheDisk();
+  void failingCalls_data();
+  void failingCalls();
+  void mountRefusedOrDoneByAnother();
+  void diskGone();
+  void serviceNotThere();
 
-private:
-    std::unique_ptr<PrivateSystemBus> bus;
-    QTemporaryDir mountRoot;
+ private:
+  std::unique_ptr<PrivateSystemBus> bus;
+  QTemporaryDir mountRoot;
 };
 
-void UDisksDiskToolsTest::partitionsFormatsMountsAndFillsTheDisk()
-{
-    UDisksMock udisks({ QStringLiteral("sdb") }, mountRoot.path());
-    QVERIFY(udisks.isReady());
-    UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
-    QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+void UDisksDiskToolsTest::partitionsFormatsMountsAndFillsTheDisk() {
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+  QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
+  QCOMPARE(tools.mountVolume(), 0);
+
+  QTemporaryDir sources;
+  const QString icon = sources.filePath(QStringLiteral("icon"));
+  for (const QByteArray& bytes : {QByteArray("first icon"), QByteArray("second icon, replacing")}) {
+    QFile file(icon);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(tools.copyToVolumeRoot(icon, QStringLiteral(".VolumeIcon.icns")).outcome, DiskStepResult::Done);
+    QCOMPARE(readAll(QDir(mountRoot.path()).filePath(QStringLiteral("AZRO/.VolumeIcon.icns"))), bytes);
+  }
+  QCOMPARE(tools.copyToVolumeRoot(icon, QStringLiteral("../escape")).outcome, DiskStepResult::Refused);
+
+  QCOMPARE(udisks.callLog(), (QStringList{resolve, QStringLiteral("Format sdb dos {}"),
+                                          QStringLiteral("CreatePartition sdb 1048576 0 0x0c '' {}"), resolve,
+                                          QStringLiteral("Format sdb1 vfat {label=AZRO}"), resolve,
+                                          QStringLiteral("Mount sdb1 {}"), resolve, resolve}));
+}
+
+void UDisksDiskToolsTest::failingCalls_data() {
+  QTest::addColumn<QString>("method");
+  QTest::addColumn<QString>("device");
+  QTest::addColumn<QString>("error");
+  QTest::addColumn<bool>("formatting");  // the step that meets the failure: formatting, else partitioning
+  QTest::addColumn<int>("outcome");
+  QTest::addColumn<QString>("reason");  // empty: the service's own words
+
+  QTest::newRow("partition table not authorised")
+      << "Format"
+      << "sdb" << notAuthorized << false << int(DiskStepResult::Refused) << QString();
+  QTest::newRow("authentication dismissed")
+      << "Format"
+      << "sdb"
+      << "org.freedesktop.UDisks2.Error.NotAuthorizedDismissed" << false << int(DiskStepResult::Refused) << QString();
+  QTest::newRow("lookup denied") << "ResolveDevice"
+                                 << "Manager"
+                                 << "org.freedesktop.DBus.Error.AccessDenied" << false << int(DiskStepResult::Refused)
+                                 << QString();
+  QTest::newRow("partition table failed") << "Format"
+                                          << "sdb" << udisksFailed << false << int(DiskStepResult::Failed) << QString();
+  QTest::newRow("partition failed") << "CreatePartition"
+                                    << "sdb" << udisksFailed << false << int(DiskStepResult::Failed) << QString();
+  QTest::newRow("busy") << "CreatePartition"
+                        << "sdb"
+                        << "org.freedesktop.UDisks2.Error.DeviceBusy" << false << int(DiskStepResult::Failed)
+                        << QString();
+  QTest::newRow("file system failed") << "Format"
+                                      << "sdb1" << udisksFailed << true << int(DiskStepResult::Failed) << QString();
+  QTest::newRow("file system not authorised")
+      << "Format"
+      << "sdb1"
+      << "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain" << true << int(DiskStepResult::Refused) << QString();
+  QTest::newRow("disk gone under the call")
+      << "Format"
+      << "sdb"
+      << "org.freedesktop.DBus.Error.UnknownMethod" << false << int(DiskStepResult::Refused)
+      << QStringLiteral("The disk /dev/sdb is gone.");
+}
+
+void UDisksDiskToolsTest::failingCalls() {
+  QFETCH(QString, method);
+  QFETCH(QString, device);
+  QFETCH(QString, error);
+  QFETCH(bool, formatting);
+  QFETCH(int, outcome);
+  QFETCH(QString, reason);
+
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  if (formatting) QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+  const QString message = QStringLiteral("the service's own words");
+  udisks.failNext(method, device, error, message);
+  const DiskStepResult result = formatting ? tools.formatPartition(QStringLiteral("AZRO")) : tools.createPartition();
+  QCOMPARE(int(result.outcome), outcome);
+  QCOMPARE(result.reason, reason.isEmpty() ? message : reason);
+
+  // The failure was the call's alone: the step works when tried again.
+  if (formatting)
     QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
-    QCOMPARE(tools.mountVolume(), 0);
-
-    QTemporaryDir sources;
-    const QString icon = sources.filePath(QStringLiteral("icon"));
-    for (const QByteArray &bytes : { QByteArray("first icon"), QByteArray("second icon, replacing") }) {
-        QFile file(icon);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        QCOMPARE(tools.copyToVolumeRoot(icon, QStringLiteral(".VolumeIcon.icns")).outcome, DiskStepResult::Done);
-        QCOMPARE(readAll(QDir(mountRoot.path()).filePath(QStringLiteral("AZRO/.VolumeIcon.icns"))), bytes);
-    }
-    QCOMPARE(tools.copyToVolumeRoot(icon, QStringLiteral("../escape")).outcome, DiskStepResult::Refused);
-
-    QCOMPARE(udisks.callLog(), (QStringList { resolve, QStringLiteral("Format sdb dos {}"),
-                                              QStringLiteral("CreatePartition sdb 1048576 0 0x0c '' {}"),
-                                              resolve, QStringLiteral("Format sdb1 vfat {label=AZRO}"),
-                                              resolve, QStringLiteral("Mount sdb1 {}"), resolve, resolve }));
-}
-
-void UDisksDiskToolsTest::failingCalls_data()
-{
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<bool>("formatting"); // the step that meets the failure: formatting, else partitioning
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("reason"); // empty: the service's own words
-
-    QTest::newRow("partition table not authorised") << "Format" << "sdb" << notAuthorized << false
-                                                    << int(DiskStepResult::Refused) << QString();
-    QTest::newRow("authentication dismissed")
-            << "Format" << "sdb" << "org.freedesktop.UDisks2.Error.NotAuthorizedDismissed" << false
-            << int(DiskStepResult::Refused) << QString();
-    QTest::newRow("lookup denied") << "ResolveDevice" << "Manager" << "org.freedesktop.DBus.Error.AccessDenied"
-                                   << false << int(DiskStepResult::Refused) << QString();
-    QTest::newRow("partition table failed") << "Format" << "sdb" << udisksFailed << false
-                                            << int(DiskStepResult::Failed) << QString();
-    QTest::newRow("partition failed") << "CreatePartition" << "sdb" << udisksFailed << false
-                                      << int(DiskStepResult::Failed) << QString();
-    QTest::newRow("busy") << "CreatePartition" << "sdb" << "org.freedesktop.UDisks2.Error.DeviceBusy" << false
-                          << int(DiskStepResult::Failed) << QString();
-    QTest::newRow("file system failed") << "Format" << "sdb1" << udisksFailed << true << int(DiskStepResult::Failed)
-                                        << QString();
-    QTest::newRow("file system not authorised")
-            << "Format" << "sdb1" << "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain" << true
-            << int(DiskStepResult::Refused) << QString();
-    QTest::newRow("disk gone under the call") << "Format" << "sdb" << "org.freedesktop.DBus.Error.UnknownMethod"
-                                              << false << int(DiskStepResult::Refused)
-                                              << QStringLiteral("The disk /dev/sdb is gone.");
-}
-
-void UDisksDiskToolsTest::failingCalls()
-{
-    QFETCH(QString, method);
-    QFETCH(QString, device);
-    QFETCH(QString, error);
-    QFETCH(bool, formatting);
-    QFETCH(int, outcome);
-    QFETCH(QString, reason);
-
-    UDisksMock udisks({ QStringLiteral("sdb") }, mountRoot.path());
-    QVERIFY(udisks.isReady());
-    UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
-    if (formatting)
-        QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
-    const QString message = QStringLiteral("the service's own words");
-    udisks.failNext(method, device, error, message);
-    const DiskStepResult result =
-            formatting ? tools.formatPartition(QStringLiteral("AZRO")) : tools.createPartition();
-    QCOMPARE(int(result.outcome), outcome);
-    QCOMPARE(result.reason, reason.isEmpty() ? message : reason);
-
-    // The failure was the call's alone: the step works when tried again.
-    if (formatting)
-        QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
-    else
-        QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
-}
-
-void UDisksDiskToolsTest::mountRefusedOrDoneByAnother()
-{
-    UDisksMock udisks({ QStringLiteral("sdb") }, mountRoot.path());
-    QVERIFY(udisks.isReady());
-    UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  else
     QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
-    QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
-
-    udisks.failNext(QStringLiteral("Mount"), QStringLiteral("sdb1"), notAuthorized, QStringLiteral("no"));
-    QCOMPARE(tools.mountVolume(), -1);
-    const DiskStepResult copied = tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy"));
-    QCOMPARE(copied.outcome, DiskStepResult::Refused);
-    QCOMPARE(copied.reason, QStringLiteral("The volume on /dev/sdb is not mounted."));
-
-    // The desktop got there first: the volume is mounted all the same, and filled where it is.
-    const QString elsewhere = QDir(mountRoot.path()).filePath(QStringLiteral("elsewhere"));
-    udisks.mountElsewhere(QStringLiteral("sdb1"), elsewhere);
-    QCOMPARE(tools.mountVolume(), 0);
-    QCOMPARE(tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy")).outcome, DiskStepResult::Done);
-    QVERIFY(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("copy"))));
 }
 
-void UDisksDiskToolsTest::diskGone()
-{
-    UDisksMock udisks({ QStringLiteral("sdb") }, mountRoot.path());
-    QVERIFY(udisks.isReady());
-    UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
-    QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
-    udisks.removeDisk(QStringLiteral("sdb"));
-    const QString gone = QStringLiteral("The disk /dev/sdb is gone.");
-    for (const DiskStepResult &result : { tools.formatPartition(QStringLiteral("AZRO")), tools.createPartition(),
-                                          tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy")) }) {
-        QCOMPARE(result.outcome, DiskStepResult::Refused);
-        QCOMPARE(result.reason, gone);
-    }
-    QCOMPARE(tools.mountVolume(), -1);
+void UDisksDiskToolsTest::mountRefusedOrDoneByAnother() {
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+  QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
 
-    // A disk the service has never heard of is gone as well.
-    UDisksDiskTools other(QStringLiteral("/dev/sdz"));
-    QCOMPARE(other.createPartition().reason, QStringLiteral("The disk /dev/sdz is gone."));
+  udisks.failNext(QStringLiteral("Mount"), QStringLiteral("sdb1"), notAuthorized, QStringLiteral("no"));
+  QCOMPARE(tools.mountVolume(), -1);
+  const DiskStepResult copied = tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy"));
+  QCOMPARE(copied.outcome, DiskStepResult::Refused);
+  QCOMPARE(copied.reason, QStringLiteral("The volume on /dev/sdb is not mounted."));
+
+  // The desktop got there first: the volume is mounted all the same, and filled where it is.
+  const QString elsewhere = QDir(mountRoot.path()).filePath(QStringLiteral("elsewhere"));
+  udisks.mountElsewhere(QStringLiteral("sdb1"), elsewhere);
+  QCOMPARE(tools.mountVolume(), 0);
+  QCOMPARE(tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy")).outcome, DiskStepResult::Done);
+  QVERIFY(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("copy"))));
 }
 
-void UDisksDiskToolsTest::serviceNotThere()
-{
-    UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
-    const DiskStepResult result = tools.createPartition();
+void UDisksDiskToolsTest::diskGone() {
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+  udisks.removeDisk(QStringLiteral("sdb"));
+  const QString gone = QStringLiteral("The disk /dev/sdb is gone.");
+  for (const DiskStepResult& result : {tools.formatPartition(QStringLiteral("AZRO")), tools.createPartition(),
+                                       tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy"))}) {
     QCOMPARE(result.outcome, DiskStepResult::Refused);
-    QCOMPARE(result.reason, QStringLiteral("The system's disk service (udisks2) cannot be reached."));
+    QCOMPARE(result.reason, gone);
+  }
+  QCOMPARE(tools.mountVolume(), -1);
+
+  // A disk the service has never heard of is gone as well.
+  UDisksDiskTools other(QStringLiteral("/dev/sdz"));
+  QCOMPARE(other.createPartition().reason, QStringLiteral("The disk /dev/sdz is gone."));
+}
+
+void UDisksDiskToolsTest::serviceNotThere() {
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  const DiskStepResult result = tools.createPartition();
+  QCOMPARE(result.outcome, DiskStepResult::Refused);
+  QCOMPARE(result.reason, QStringLiteral("The system's disk service (udisks2) cannot be reached."));
 }
 
 QTEST_GUILESS_MAIN(UDisksDiskToolsTest)

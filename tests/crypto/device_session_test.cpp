@@ -1,6 +1,6 @@
 // The drive object's session operations against the software drive: login attempts, encryption mode codes,
 // pass-phrase change and unlocking.
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <gtest/gtest.h>
 
 #include "drive_session_fixture.h"

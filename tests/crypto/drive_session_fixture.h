@@ -13,8 +13,8 @@
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
 #include "library_fixture.h"
-#include "secure_session_firmware.h"
-#include "state_store.h"
+#include "emulator/firmware/secure_session_firmware.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::testing {
 

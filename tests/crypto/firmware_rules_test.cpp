@@ -1,14 +1,14 @@
 // The drive's firmware on its own, driven by a host written out in the test: what it refuses (requests out of
 // order, damaged packets) changes nothing, and what it accepts it answers as the library expects.
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "scripted_host.h"
-#include "secure_messages.h"
-#include "secure_session_firmware.h"
-#include "state_store.h"
+#include "wire/secure_messages.h"
+#include "emulator/firmware/secure_session_firmware.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::testing {
 namespace {
@@ -93,7 +93,8 @@ TEST(FirmwareRules, DamagedPacketsAreNeverActedOn) {
     EXPECT_EQ(firmware.PacketToRead(), emulator::Packet{});
     firmware.Faults().damageNextRequest = damage;
     firmware.PacketWritten(host.Seal(MakeMessage(0x1F)));
-    EXPECT_EQ(services.state.Get(emulator::kModeStateKey), (std::vector<std::uint8_t>{0}));  // DES, as it left the factory
+    EXPECT_EQ(services.state.Get(emulator::kModeStateKey),
+              (std::vector<std::uint8_t>{0}));  // DES, as it left the factory
     EXPECT_EQ(services.unlocks, 0);
   }
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "device/KeyAgreement.h"
-#include "drive_key_agreement.h"
+#include "device/key_agreement.h"
+#include "emulator/firmware/drive_key_agreement.h"
 
 namespace azro::testing {
 namespace {
@@ -20,7 +20,7 @@ struct BnFree {
 };
 
 struct KeyPairFree {
-  void operator()(evp_pkey_st* key) const { KeyAgreement::FreeKeyPair(key); }
+  void operator()(evp_pkey_st* key) const { azro::device::key_agreement::FreeKeyPair(key); }
 };
 using HostKeyPair = std::unique_ptr<evp_pkey_st, KeyPairFree>;
 
@@ -46,10 +46,10 @@ Value PrimePlus(int delta) {
 
 TEST(KeyAgreement, GroupIsTheSecondOakleyGroup) {
   const Value prime = Prime();
-  EXPECT_TRUE(std::equal(prime.begin(), prime.end(), KeyAgreement::kGroupPrime));
-  HostKeyPair pair(KeyAgreement::GenerateKeyPair());
+  EXPECT_TRUE(std::equal(prime.begin(), prime.end(), azro::device::key_agreement::kGroupPrime));
+  HostKeyPair pair(azro::device::key_agreement::GenerateKeyPair());
   ASSERT_TRUE(pair);
-  EXPECT_EQ(KeyAgreement::GroupSize(pair.get()), 128);
+  EXPECT_EQ(azro::device::key_agreement::GroupSize(pair.get()), 128);
 }
 
 // With the generator itself as the peer's value the shared secret is the own public value, so a key pair whose
@@ -58,14 +58,14 @@ TEST(KeyAgreement, LibraryPadsValuesThatStartWithZeroBytes) {
   Value publicValue{};
   HostKeyPair pair;
   for (int attempt = 0; attempt < 5000 && (!pair || publicValue[0] != 0); ++attempt) {
-    pair.reset(KeyAgreement::GenerateKeyPair());
+    pair.reset(azro::device::key_agreement::GenerateKeyPair());
     ASSERT_TRUE(pair);
-    ASSERT_TRUE(KeyAgreement::PublicValue(pair.get(), publicValue.data()));
+    ASSERT_TRUE(azro::device::key_agreement::PublicValue(pair.get(), publicValue.data()));
   }
   ASSERT_EQ(publicValue[0], 0) << "no public value with a leading zero byte found";
   Value secret{};
   secret.fill(0xee);
-  ASSERT_TRUE(KeyAgreement::SharedSecret(pair.get(), Number(2).data(), secret.data()));
+  ASSERT_TRUE(azro::device::key_agreement::SharedSecret(pair.get(), Number(2).data(), secret.data()));
   EXPECT_EQ(secret, publicValue);
 }
 
@@ -83,13 +83,13 @@ TEST(KeyAgreement, DrivePadsValuesThatStartWithZeroBytes) {
 
 TEST(KeyAgreement, HostAndDriveAgree) {
   for (int round = 0; round < 3; ++round) {
-    HostKeyPair host(KeyAgreement::GenerateKeyPair());
+    HostKeyPair host(azro::device::key_agreement::GenerateKeyPair());
     const auto drive = emulator::secure::DriveKeyPair::Generate();
     ASSERT_TRUE(host && drive);
     Value hostValue{};
     Value hostSecret{};
-    ASSERT_TRUE(KeyAgreement::PublicValue(host.get(), hostValue.data()));
-    ASSERT_TRUE(KeyAgreement::SharedSecret(host.get(), drive->PublicValue().data(), hostSecret.data()));
+    ASSERT_TRUE(azro::device::key_agreement::PublicValue(host.get(), hostValue.data()));
+    ASSERT_TRUE(azro::device::key_agreement::SharedSecret(host.get(), drive->PublicValue().data(), hostSecret.data()));
     const auto driveSecret = drive->SharedSecret(hostValue);
     ASSERT_TRUE(driveSecret);
     EXPECT_EQ(hostSecret, *driveSecret);
@@ -106,12 +106,13 @@ TEST(KeyAgreement, PeerValuesOutsideTheGroupAreRefused) {
       {"0", Number(0), false},      {"1", Number(1), false},       {"2", Number(2), true},
       {"p-2", PrimePlus(-2), true}, {"p-1", PrimePlus(-1), false}, {"p", Prime(), false},
   };
-  HostKeyPair host(KeyAgreement::GenerateKeyPair());
+  HostKeyPair host(azro::device::key_agreement::GenerateKeyPair());
   const auto drive = emulator::secure::DriveKeyPair::Generate();
   ASSERT_TRUE(host && drive);
   for (const auto& c : cases) {
     Value secret{};
-    EXPECT_EQ(KeyAgreement::SharedSecret(host.get(), c.peer.data(), secret.data()), c.accepted) << c.name;
+    EXPECT_EQ(azro::device::key_agreement::SharedSecret(host.get(), c.peer.data(), secret.data()), c.accepted)
+        << c.name;
     EXPECT_EQ(drive->SharedSecret(c.peer).has_value(), c.accepted) << c.name;
   }
 }

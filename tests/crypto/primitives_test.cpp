@@ -8,7 +8,7 @@
 
 #include "device/cAZROCrypto.h"
 #include "hex.h"
-#include "secure_packet_codec.h"
+#include "emulator/firmware/secure_packet_codec.h"
 
 namespace azro::testing {
 namespace {

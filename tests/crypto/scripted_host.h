@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "device/KeyAgreement.h"
+#include "device/key_agreement.h"
 #include "device/cAZROCrypto.h"
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::testing {
 
@@ -75,16 +75,16 @@ class ScriptedHost {
 
   // Messages 0x01 and 0x02: afterwards both sides hold the session keys.
   bool AgreeOnKeys(emulator::PacketFirmware& firmware) {
-    std::unique_ptr<evp_pkey_st, void (*)(evp_pkey_st*)> pair(KeyAgreement::GenerateKeyPair(),
-                                                              KeyAgreement::FreeKeyPair);
+    std::unique_ptr<evp_pkey_st, void (*)(evp_pkey_st*)> pair(azro::device::key_agreement::GenerateKeyPair(),
+                                                              azro::device::key_agreement::FreeKeyPair);
     std::vector<std::uint8_t> payload(144);
-    if (!pair || !KeyAgreement::PublicValue(pair.get(), payload.data())) return false;
+    if (!pair || !azro::device::key_agreement::PublicValue(pair.get(), payload.data())) return false;
     std::fill(payload.begin() + 128, payload.end(), 0x4e);
     std::copy(payload.begin() + 128, payload.end(), hostNonce.begin());
     const auto answer = Exchange(firmware, MakeMessage(0x01, payload));
     if (!answer || answer->size() != 148 || (*answer)[1] != 0x02) return false;
     std::array<std::uint8_t, 128> secret{};
-    if (!KeyAgreement::SharedSecret(pair.get(), answer->data() + 4, secret.data())) return false;
+    if (!azro::device::key_agreement::SharedSecret(pair.get(), answer->data() + 4, secret.data())) return false;
     std::copy(answer->begin() + 132, answer->end(), driveNonce.begin());
     mEnc = Derive(mK1.data(), 16, secret.data(), 128);
     mMac = Derive(mK2.data(), 16, secret.data(), 128);

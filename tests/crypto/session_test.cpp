@@ -1,5 +1,6 @@
 // The session protocol of cAZROCrypto against the software drive, through the drive object's packet sector.
 #include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 

@@ -8,9 +8,9 @@
 
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
-#include "echo_packet_firmware.h"
+#include "emulator/core/echo_packet_firmware.h"
 #include "library_fixture.h"
-#include "packet_firmware.h"
+#include "emulator/core/packet_firmware.h"
 
 namespace azro::testing {
 namespace {
@@ -70,8 +70,7 @@ TEST(DiskKindTest, SignatureTable) {
       {"data disk", {{1, TextSector(data)}}, {}, 0, kDiskKindData},
       {"configuration disk", {{1, TextSector(configuration)}}, {}, 0, kDiskKindConfiguration},
       {"authentified disk", {{1, TextSector(authentified)}}, {}, 0, kDiskKindAuthentified},
-      {"second place only", {{1, TextSector("junk")}, {33, TextSector(configuration)}}, {}, 0,
-       kDiskKindConfiguration},
+      {"second place only", {{1, TextSector("junk")}, {33, TextSector(configuration)}}, {}, 0, kDiskKindConfiguration},
       {"first place wins", {{1, TextSector(data)}, {33, TextSector(configuration)}}, {}, 0, kDiskKindData},
       {"no signature", {{1, TextSector("junk")}}, {}, 0, kDiskKindUnknown},
       {"text followed by a non-zero byte", {{1, TextSector(configuration, 'X')}}, {}, 0, kDiskKindUnknown},
@@ -95,10 +94,8 @@ TEST(DiskKindTest, SignatureTable) {
 
 TEST(DriveStateTest, StateFollowsTheDiskKind) {
   const std::pair<DiskKind, DriveState> cases[] = {
-      {kDiskKindUnknown, kDriveStateLocked},
-      {kDiskKindData, kDriveStateUnlocked},
-      {kDiskKindConfiguration, kDriveStateLocked},
-      {kDiskKindAuthentified, kDriveStateAuthentified},
+      {kDiskKindUnknown, kDriveStateLocked},         {kDiskKindData, kDriveStateUnlocked},
+      {kDiskKindConfiguration, kDriveStateLocked},   {kDiskKindAuthentified, kDriveStateAuthentified},
       {static_cast<DiskKind>(7), kDriveStateLocked},
   };
   for (const auto& [kind, state] : cases) {

@@ -152,8 +152,7 @@ TEST_F(DiskDeviceTest, AReadThatComesBackShortIsAFailure) {
         std::copy(id.begin(), id.end(), inquiry.begin() + 8);
         return CommandAnswer(0, inquiry);
       }
-      case 0xD8:
-        return CommandAnswer(0, std::vector<std::uint8_t>(100, 0x5A));
+      case 0xD8: return CommandAnswer(0, std::vector<std::uint8_t>(100, 0x5A));
       default:  // not ready: the defaults describe the disk
         return CommandAnswer(2);
     }
@@ -228,7 +227,7 @@ TEST_F(DiskDeviceTest, BsdNameIsFoundByExactSerial) {
     const char* serial;
     const char* expected;  // null: no drive
   };
-  const Case cases[] = {{"AZ02", "azro7"}, {"AZ01", "azro0"}, {"AZ03", "noname"}, {"AZ0", nullptr},
+  const Case cases[] = {{"AZ02", "azro7"},  {"AZ01", "azro0"}, {"AZ03", "noname"}, {"AZ0", nullptr},
                         {"AZ011", nullptr}, {"", nullptr},     {nullptr, nullptr}};
   for (const auto& c : cases) {
     char* name = cSCSIDiskDevice::FindBsdNameBySerial(c.serial);

@@ -37,9 +37,10 @@ class DaemonDriveTest : public ::testing::Test {
 
   // Plugs in the drive "e2e" with the given state file and further daemon options.
   void PlugIn(const std::string& statePath, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> arguments{"--registry", registry, "--socket-dir", directory.Path(), "--drive", "e2e",
-                                       "--state", statePath, "--data-image", directory.Path() + "/data.img",
-                                       "--data-blocks", "2048"};
+    std::vector<std::string> arguments{
+        "--registry",    registry,  "--socket-dir", directory.Path(), "--drive",
+        "e2e",           "--state", statePath,      "--data-image",   directory.Path() + "/data.img",
+        "--data-blocks", "2048"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     daemon = std::make_unique<DaemonProcess>(AZRO_DRIVE_EMULATOR, arguments);
     ASSERT_EQ(daemon->FirstLine(), "ready\n") << "the daemon did not report ready";

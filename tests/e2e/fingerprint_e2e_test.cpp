@@ -3,12 +3,12 @@
 // The daemon swipes instantly; the library's pauses run on a fake clock, so the test takes no real pauses.
 #include <gtest/gtest.h>
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "cObjectArray.h"
 #include "daemon_drive_test.h"
 #include "device/cAZRODevice.h"
@@ -21,9 +21,9 @@
 namespace azro::testing {
 namespace {
 
-using fingerprint_test::AsBlock;
-using fingerprint_test::DataBlockOf;
-using fingerprint_test::StatusRecorder;
+using azro::testing::fingerprint::AsBlock;
+using azro::testing::fingerprint::DataBlockOf;
+using azro::testing::fingerprint::StatusRecorder;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kEnrollTimeoutMs = 120000;
@@ -76,15 +76,15 @@ class FingerprintEndToEndTest : public DaemonDriveTest {
     EXPECT_EQ(PTFingerList(session, &list), kPTOk);
     if (list == nullptr) return listed;
     const std::uint8_t* at = list + 4;
-    for (std::uint32_t i = 0; i < PTFingerListCount(list); ++i) {
+    for (std::uint32_t i = 0; i < azro::device::FingerListCount(list); ++i) {
       PTFingerListEntry entry{};
-      at = PTFingerListRead(at, &entry);
+      at = azro::device::ReadFingerListEntry(at, &entry);
       listed.push_back({entry.slot, Bytes(entry.data, entry.data + entry.length)});
     }
     return listed;
   }
 
-  fingerprint_test::FakeClock clock;
+  azro::testing::fingerprint::FakeClock clock;
   std::unique_ptr<cObjectArray> drives;
   cAZRODevice* drive = nullptr;
   PTSession* session = nullptr;
@@ -149,8 +149,8 @@ TEST_F(FingerprintEndToEndTest, ScriptedSensorStatusesReachTheStatusCallback) {
   PlugInAndAttach("new-finger", {"--swipe-statuses", "28,33,2,33,32,0"});
   std::uint32_t slot = 0;
   ASSERT_EQ(EnrollNewFinger(&slot), kPTOk);
-  const std::vector<std::uint32_t> expected = {12, 28, 33, 2, 33, 32, 0, 13, 28, 33, 2, 33, 32, 0,
-                                               14, 28, 33, 2, 33, 32, 0, 25};
+  const std::vector<std::uint32_t> expected = {12, 28, 33, 2,  33, 32, 0, 13, 28, 33, 2,
+                                               33, 32, 0,  14, 28, 33, 2, 33, 32, 0,  25};
   EXPECT_EQ(recorder.statuses, expected);
   EXPECT_EQ(List(), (std::vector<Listed>{{slot, {}}}));
 }

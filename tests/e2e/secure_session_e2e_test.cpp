@@ -2,7 +2,7 @@
 // daemon on the same state file), log in with the new pass phrase, unlock, and find the data disk published.
 #include <gtest/gtest.h>
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +15,8 @@
 #include "platform/drive_host.h"
 #include "platform/registry.h"
 #include "platform/user_client.h"
-#include "secure_session_firmware.h"
-#include "state_store.h"
+#include "emulator/firmware/secure_session_firmware.h"
+#include "emulator/core/state_store.h"
 
 namespace azro::testing {
 namespace {

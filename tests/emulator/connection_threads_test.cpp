@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "connection_threads.h"
-#include "emulated_drive.h"
+#include "emulator/daemon/connection_threads.h"
+#include "emulator/drive/emulated_drive.h"
 
 namespace azro::emulator {
 namespace {

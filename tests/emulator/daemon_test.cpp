@@ -1,6 +1,7 @@
 // The real daemon: it publishes its drive, serves it over the socket and withdraws it on SIGTERM.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,11 +12,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "connection_threads.h"
+#include "emulator/daemon/connection_threads.h"
 #include "daemon_process.h"
 #include "drive_test_client.h"
-#include "frame_io.h"
-#include "registry_record.h"
+#include "wire/registry_record.h"
+#include "wire/user_client_wire.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {
@@ -23,7 +24,9 @@ namespace {
 
 using namespace testing;
 using azro::testing::DaemonProcess;
+using azro::testing::ReadFile;
 using azro::testing::TempDirectory;
+using azro::testing::WriteFile;
 
 // Runs the daemon with the given registry directory in its environment.
 DaemonProcess StartDaemon(const std::vector<std::string>& args, const std::string& registry,
@@ -46,27 +49,47 @@ int ConnectTo(const std::string& path) {
   return fd;
 }
 
-wire::AnswerFrame CallOver(int fd, const wire::CallFrame& call) {
-  wire::AnswerFrame answer{-1, {}};
-  if (!wire::WriteCall(fd, call) || !wire::ReadAnswer(fd, answer, wire::MaxAnswerPayload(call))) answer.code = -1;
-  return answer;
+// The host's side of a call, plainly: the frame in one send, the answer read as announced (at most maxPayload).
+bool SendCall(int fd, const wire::CallFrame& call) {
+  const auto header = wire::EncodeFrameHeader(
+      {static_cast<std::uint32_t>(call.selector), static_cast<std::uint32_t>(call.payload.size())});
+  std::vector<std::uint8_t> frame(header.begin(), header.end());
+  frame.insert(frame.end(), call.payload.begin(), call.payload.end());
+  return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+bool ReadAnswer(int fd, wire::AnswerFrame& answer, std::size_t maxPayload) {
+  std::array<std::uint8_t, wire::kFrameHeaderSize> header{};
+  if (::recv(fd, header.data(), header.size(), MSG_WAITALL) != ssize_t(header.size())) return false;
+  const wire::FrameHeader decoded = wire::DecodeFrameHeader(header);
+  if (decoded.length > maxPayload) return false;
+  answer.code = static_cast<std::int32_t>(decoded.head);
+  answer.payload.resize(decoded.length);
+  return decoded.length == 0 ||
+         ::recv(fd, answer.payload.data(), decoded.length, MSG_WAITALL) == ssize_t(decoded.length);
+}
+
+wire::AnswerFrame CallOver(int fd, const wire::CallFrame& call) {
+  wire::AnswerFrame answer{-1, {}};
+  if (!SendCall(fd, call) || !ReadAnswer(fd, answer, wire::MaxAnswerPayload(call))) answer.code = -1;
+  return answer;
 }
 
 TEST(DaemonTest, PublishesServesAndWithdrawsTheDrive) {
   TempDirectory dir;
   const std::string registry = dir.File("registry");
-  DaemonProcess daemon = StartDaemon(
-      {"--socket-dir", dir.File("sockets"), "--drive", "first", "--state", dir.File("first.state"), "--data-image",
-       dir.File("first.img"), "--data-blocks", "128", "--serial", "SN-0042", "--drive", "second", "--state",
-       dir.File("second.state"), "--data-image", dir.File("second.img"), "--data-blocks", "64", "--guid", "-5"},
-      registry);
+  DaemonProcess daemon = StartDaemon({"--socket-dir",  dir.File("sockets"),
+                                      "--drive",       "first",
+                                      "--state",       dir.File("first.state"),
+                                      "--data-image",  dir.File("first.img"),
+                                      "--data-blocks", "128",
+                                      "--serial",      "SN-0042",
+                                      "--drive",       "second",
+                                      "--state",       dir.File("second.state"),
+                                      "--data-image",  dir.File("second.img"),
+                                      "--data-blocks", "64",
+                                      "--guid",        "-5"},
+                                     registry);
   ASSERT_EQ(daemon.FirstLine(), "ready\n");
 
   const std::string recordPath = registry + "/first.drive";
@@ -137,7 +160,7 @@ TEST(DaemonTest, AFrameLongerThanItsCallCanCarryIsRefusedBeforeItsBytesCome) {
   const std::uint8_t header[8] = {0x02, 0, 0, 0, 0, 0, 0, 0x04};
   ASSERT_EQ(::send(fd, header, sizeof header, MSG_NOSIGNAL), 8);
   wire::AnswerFrame answer;
-  ASSERT_TRUE(wire::ReadAnswer(fd, answer, 0));
+  ASSERT_TRUE(ReadAnswer(fd, answer, 0));
   EXPECT_EQ(answer.code, wire::kReturnBadArgument);
   ::close(fd);
 }
@@ -154,13 +177,13 @@ TEST(DaemonTest, ConnectionsBeyondTheLimitWaitUntilOneEnds) {
   for (int fd : silent) ASSERT_EQ(CallOver(fd, {wire::Selector::Close, {}}).code, wire::kReturnSuccess);
   const int waiting = ConnectTo(served.socket);
   ASSERT_GE(waiting, 0);
-  ASSERT_TRUE(wire::WriteCall(waiting, {wire::Selector::Close, {}}));
+  ASSERT_TRUE(SendCall(waiting, {wire::Selector::Close, {}}));
   pollfd answered{waiting, POLLIN, 0};
   EXPECT_EQ(::poll(&answered, 1, 300), 0) << "served beyond the limit";
   ::close(silent.back());
   silent.pop_back();
   wire::AnswerFrame answer;
-  ASSERT_TRUE(wire::ReadAnswer(waiting, answer, 0));  // within the 5 seconds ConnectTo allows
+  ASSERT_TRUE(ReadAnswer(waiting, answer, 0));  // within the 5 seconds ConnectTo allows
   EXPECT_EQ(answer.code, wire::kReturnSuccess);
   ::close(waiting);
   for (int fd : silent) ::close(fd);
@@ -225,7 +248,7 @@ TEST(DaemonTest, RefusesBadCommandLines) {
 TEST(DaemonTest, ADamagedStateFileStopsItWithStatus1AndIsLeftAsItWas) {
   TempDirectory dir;
   const std::string damaged = "azro-drive-state 2\nsecure.mode 01\n";  // cut before its end line
-  std::ofstream(dir.File("s"), std::ios::binary) << damaged;
+  WriteFile(dir.File("s"), damaged);
   DaemonProcess daemon = StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i")},
                                      dir.File("registry"), DaemonProcess::Errors::Discarded);
   EXPECT_EQ(daemon.FirstLine(), "");

@@ -7,23 +7,16 @@
 #include <sstream>
 
 #include "drive_test_client.h"
-#include "emulated_drive.h"
-#include "secure_session_firmware.h"
+#include "emulator/drive/emulated_drive.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {
 namespace {
 
 using namespace testing;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using azro::testing::ReadFile;
+using azro::testing::WriteFile;
 
 class DamagedMemoryTest : public ::testing::Test {
  protected:
@@ -39,8 +32,8 @@ class DamagedMemoryTest : public ::testing::Test {
     DriveOptions options = Options();
     options.prepareMemory = [](StateStore& state) {
       const std::string passPhrase = "an initialised drive";
-      ASSERT_TRUE(PresetPassPhrase(state, std::span(reinterpret_cast<const std::uint8_t*>(passPhrase.data()),
-                                                    passPhrase.size())));
+      ASSERT_TRUE(PresetPassPhrase(
+          state, std::span(reinterpret_cast<const std::uint8_t*>(passPhrase.data()), passPhrase.size())));
     };
     EmulatedDrive drive(options);
     return ReadFile(options.statePath);

@@ -8,8 +8,8 @@
 
 #include <azro/drive_settings.h>
 
-#include "emulated_drive.h"
-#include "user_client_wire.h"
+#include "emulator/drive/emulated_drive.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator::testing {
 
@@ -83,9 +83,16 @@ inline CommandResult Command(DriveConnection& connection, std::vector<std::uint8
 }
 
 inline std::vector<std::uint8_t> VendorCdb(std::uint8_t opcode, std::uint32_t lba, std::uint16_t count) {
-  return {opcode, 0, static_cast<std::uint8_t>(lba >> 24), static_cast<std::uint8_t>(lba >> 16),
-          static_cast<std::uint8_t>(lba >> 8), static_cast<std::uint8_t>(lba), 0,
-          static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count), 0};
+  return {opcode,
+          0,
+          static_cast<std::uint8_t>(lba >> 24),
+          static_cast<std::uint8_t>(lba >> 16),
+          static_cast<std::uint8_t>(lba >> 8),
+          static_cast<std::uint8_t>(lba),
+          0,
+          static_cast<std::uint8_t>(count >> 8),
+          static_cast<std::uint8_t>(count),
+          0};
 }
 
 inline CommandResult ReadSectors(DriveConnection& connection, std::uint32_t lba, std::uint16_t count) {

@@ -27,10 +27,10 @@ TEST(FaultKnobsTest, NotReady) {
   EmulatedDrive drive({});
   auto connection = Open(drive);
   drive.Faults().notReady = true;
-  for (const auto& result : {Command(*connection, kTestUnitReady, wire::Direction::None, 0),
-                             Command(*connection, kReadCapacity, wire::Direction::FromDevice, 8),
-                             ReadSectors(*connection, 1, 1),
-                             WriteSectors(*connection, 5, std::vector<std::uint8_t>(512))}) {
+  for (const auto& result :
+       {Command(*connection, kTestUnitReady, wire::Direction::None, 0),
+        Command(*connection, kReadCapacity, wire::Direction::FromDevice, 8), ReadSectors(*connection, 1, 1),
+        WriteSectors(*connection, 5, std::vector<std::uint8_t>(512))}) {
     EXPECT_EQ(result.status, 0x02);
     EXPECT_EQ(result.SenseKey(), 0x02);
     EXPECT_EQ(result.Asc(), 0x04);

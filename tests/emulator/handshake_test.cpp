@@ -37,8 +37,8 @@ std::vector<HandshakeCase> Cases() {
       {"even key byte", HandshakeRecord(CartridgeChain(), 4, 12, mask), wire::kReturnRefused},
       {"key byte 9", HandshakeRecord(CartridgeChain(), 9, 12, mask), wire::kReturnRefused},
       {"wrong table byte", WithWrongTableByte(), wire::kReturnRefused},
-      {"generic table in class order", HandshakeRecord({settings::kHandshakeTableGeneric.begin(),
-                                                        settings::kHandshakeTableGeneric.end()}, 1, 6, mask),
+      {"generic table in class order",
+       HandshakeRecord({settings::kHandshakeTableGeneric.begin(), settings::kHandshakeTableGeneric.end()}, 1, 6, mask),
        wire::kReturnRefused},
       {"wrong whitening mask", HandshakeRecord(CartridgeChain(), 5, 12, mask ^ 0x10), wire::kReturnRefused},
       {"no whitening", HandshakeRecord(CartridgeChain(), 5, 12, 0), wire::kReturnRefused},
@@ -61,8 +61,7 @@ TEST(HandshakeTest, AcceptsOnlyKnownChains) {
 TEST(HandshakeTest, CommandBeforeHandshakeIsNotOpen) {
   EmulatedDrive drive({});
   auto connection = drive.Connect();
-  EXPECT_EQ(Command(*connection, {0x12, 0, 0, 0, 255, 0}, wire::Direction::FromDevice, 255).code,
-            wire::kReturnNotOpen);
+  EXPECT_EQ(Command(*connection, {0x12, 0, 0, 0, 255, 0}, wire::Direction::FromDevice, 255).code, wire::kReturnNotOpen);
 }
 
 TEST(HandshakeTest, CloseAnswersSuccessAndClosesTheConnection) {

@@ -10,26 +10,17 @@
 
 #include <sys/stat.h>
 
-#include "data_disk.h"
+#include "emulator/core/data_disk.h"
 #include "drive_test_client.h"
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 #include "temp_directory.h"
 
 namespace azro::emulator {
 namespace {
 
 using namespace testing;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using azro::testing::ReadFile;
+using azro::testing::WriteFile;
 
 // The text followed by the end line that seals it: "end " and the SHA-256 of the text in hexadecimal.
 std::string Sealed(const std::string& text) {

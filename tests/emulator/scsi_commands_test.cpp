@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "crc8_maxim.h"
+#include "emulator/core/crc8_maxim.h"
 #include "drive_test_client.h"
-#include "echo_packet_firmware.h"
+#include "emulator/core/echo_packet_firmware.h"
 
 namespace azro::emulator {
 namespace {
@@ -51,24 +51,27 @@ std::vector<CommandCase> Cases() {
       {"inquiry without data direction", {0x12, 0, 0, 0, 255, 0}, Direction::None, 0, kCheck, 0x05, 0x24, 0},
       {"inquiry cut CDB", {0x12, 0, 0, 0, 255}, Direction::FromDevice, 255, kCheck, 0x05, 0x24, 0},
       {"read capacity", {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Direction::FromDevice, 8, kGood, 0, 0, 8},
-      {"read capacity, address without PMI", {0x25, 0, 0, 0, 0, 1, 0, 0, 0, 0}, Direction::FromDevice, 8, kCheck,
-       0x05, 0x24, 0},
-      {"read capacity, 6-byte CDB", {0x25, 0, 0, 0, 0, 0}, Direction::FromDevice, 8, kCheck, 0x05, 0x24, 0},
-      {"unknown opcode READ(10)", {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, Direction::FromDevice, 512, kCheck, 0x05, 0x20,
+      {"read capacity, address without PMI",
+       {0x25, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+       Direction::FromDevice,
+       8,
+       kCheck,
+       0x05,
+       0x24,
        0},
+      {"read capacity, 6-byte CDB", {0x25, 0, 0, 0, 0, 0}, Direction::FromDevice, 8, kCheck, 0x05, 0x24, 0},
+      {"unknown opcode READ(10)", {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, Direction::FromDevice, 512, kCheck, 0x05, 0x20, 0},
       {"unknown opcode 0xD9", {0xD9, 0, 0, 0, 0, 0}, Direction::None, 0, kCheck, 0x05, 0x20, 0},
       {"vendor read last sector", VendorCdb(0xD8, 2047, 1), Direction::FromDevice, 512, kGood, 0, 0, 512},
       {"vendor read 4 sectors", VendorCdb(0xD8, 0, 4), Direction::FromDevice, 2048, kGood, 0, 0, 2048},
       {"vendor read 0 sectors", VendorCdb(0xD8, 0, 0), Direction::None, 0, kGood, 0, 0, 0},
       {"vendor read past the end", VendorCdb(0xD8, 2047, 2), Direction::FromDevice, 1024, kCheck, 0x05, 0x21, 0},
       {"vendor read at 2^32-1", VendorCdb(0xD8, 0xFFFFFFFF, 1), Direction::FromDevice, 512, kCheck, 0x05, 0x21, 0},
-      {"vendor read, buffer not count*512", VendorCdb(0xD8, 2, 1), Direction::FromDevice, 1024, kCheck, 0x05, 0x24,
-       0},
+      {"vendor read, buffer not count*512", VendorCdb(0xD8, 2, 1), Direction::FromDevice, 1024, kCheck, 0x05, 0x24, 0},
       {"vendor read, 6-byte CDB", {0xD8, 0, 0, 0, 0, 2}, Direction::FromDevice, 512, kCheck, 0x05, 0x24, 0},
       {"vendor read towards the device", VendorCdb(0xD8, 3, 1), Direction::ToDevice, 512, kCheck, 0x05, 0x24, 0},
       {"vendor write", VendorCdb(0xDA, 5, 1), Direction::ToDevice, 512, kGood, 0, 0, 0},
-      {"vendor write of the signature sector", VendorCdb(0xDA, 1, 1), Direction::ToDevice, 512, kCheck, 0x07, 0x27,
-       0},
+      {"vendor write of the signature sector", VendorCdb(0xDA, 1, 1), Direction::ToDevice, 512, kCheck, 0x07, 0x27, 0},
       {"vendor write past the end", VendorCdb(0xDA, 2048, 1), Direction::ToDevice, 512, kCheck, 0x05, 0x21, 0},
       {"vendor write, buffer not count*512", VendorCdb(0xDA, 5, 2), Direction::ToDevice, 512, kCheck, 0x05, 0x24, 0},
       {"vendor write from the device", VendorCdb(0xDA, 5, 1), Direction::FromDevice, 512, kCheck, 0x05, 0x24, 0},

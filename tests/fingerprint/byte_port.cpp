@@ -1,9 +1,9 @@
 #include "byte_port.h"
 
-#include "PTResult.h"
+#include "device/PTResult.h"
 #include "platform/clock.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 BytePort::BytePort() {
   mTable.owner = this;
@@ -62,15 +62,20 @@ void ScriptedPort::Flushed(std::span<const std::uint8_t> block) {
   }
 }
 
-void ScriptedPort::Refill() { platform::CurrentClock().Sleep(100); }
+void ScriptedPort::Refill() { azro::platform::CurrentClock().Sleep(100); }
 
-Bytes DataFrame(std::uint8_t sequence, const Bytes& payload) { return azro::emulator::EncodeFrame(0, sequence, payload); }
+Bytes DataFrame(std::uint8_t sequence, const Bytes& payload) {
+  return azro::emulator::EncodeFrame(0, sequence, payload);
+}
 
 Bytes AnswerPayload(std::int16_t status, const Bytes& fields, std::uint8_t messageClass) {
   const std::size_t length = 4 + fields.size();
-  Bytes payload{static_cast<std::uint8_t>(0x28 | ((length >> 16) & 3)), static_cast<std::uint8_t>(length & 0xFF),
+  Bytes payload{static_cast<std::uint8_t>(0x28 | ((length >> 16) & 3)),
+                static_cast<std::uint8_t>(length & 0xFF),
                 static_cast<std::uint8_t>((length >> 8) & 0xFF),
-                static_cast<std::uint8_t>(status & 0xFF), static_cast<std::uint8_t>((status >> 8) & 0xFF), 0,
+                static_cast<std::uint8_t>(status & 0xFF),
+                static_cast<std::uint8_t>((status >> 8) & 0xFF),
+                0,
                 static_cast<std::uint8_t>(messageClass << 4)};
   payload.insert(payload.end(), fields.begin(), fields.end());
   return payload;
@@ -84,4 +89,4 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

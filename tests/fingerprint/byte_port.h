@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "PTLinkCallbacks.h"
-#include "PTSession.h"
-#include "module_frame_codec.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTSession.h"
+#include "emulator/module/module_frame_codec.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 using Bytes = std::vector<std::uint8_t>;
 using azro::emulator::Frame;
@@ -72,4 +72,4 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 // An empty frame of another type, sequence 0.
 Bytes EncodeFrameOfType(std::uint8_t type);
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "cFMLinkPort.h"
+#include "device/port_table.h"
 #include "platform/clock.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 cFMComm& CommOf(PTLinkCallbacks* table) { return *static_cast<DirectModuleComm*>(table->owner); }
@@ -17,7 +17,7 @@ DirectModuleComm::DirectModuleComm(azro::emulator::FingerprintModule& module) : 
   mInBufSize = sizeof(mIn);
   mOutBufPt = mOut;
   mOutBufSize = sizeof(mOut);
-  FillFMLinkCallbacks<&CommOf>(mTable, this);
+  azro::device::port_table::Fill<&CommOf>(mTable, this);
 }
 
 DirectModuleComm::~DirectModuleComm() {
@@ -25,8 +25,8 @@ DirectModuleComm::~DirectModuleComm() {
   mOutBufPt = nullptr;
 }
 
-std::vector<std::uint8_t> DirectModuleComm::Exchange(std::uint16_t code, const std::uint8_t* data,
-                                                     std::uint16_t size, std::uint16_t* answerCode) {
+std::vector<std::uint8_t> DirectModuleComm::Exchange(std::uint16_t code, const std::uint8_t* data, std::uint16_t size,
+                                                     std::uint16_t* answerCode) {
   std::vector<std::uint8_t> request{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8),
                                     static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
   request.insert(request.end(), data, data + size);
@@ -52,7 +52,7 @@ bool DirectModuleComm::ReadBlock() {
   mInCount = 0;
   mInNext = 0;
   for (int poll = 0; poll < 39; ++poll) {
-    platform::CurrentClock().Sleep(100);
+    azro::platform::CurrentClock().Sleep(100);
     std::uint16_t code = 0;
     std::vector<std::uint8_t> data = Exchange(0xAD, nullptr, 0, &code);
     ++polls;
@@ -67,4 +67,4 @@ bool DirectModuleComm::ReadBlock() {
   return true;
 }
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "PTLinkCallbacks.h"
-#include "cFMBlockComm.h"
-#include "fingerprint_module.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/cFMBlockComm.h"
+#include "emulator/module/fingerprint_module.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 class DirectModuleComm final : public cFMBlockComm {
  public:
@@ -34,4 +34,4 @@ class DirectModuleComm final : public cFMBlockComm {
   std::uint8_t mOut[4096];
 };
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -6,7 +6,7 @@
 
 #include "drive_module_fixture.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class DriveChannelTest : public DriveModuleTest {
@@ -129,7 +129,7 @@ TEST_F(DriveChannelTest, NullByteSkipsOneInputByte) {
   std::uint8_t start = 0;
   ASSERT_TRUE(comm.GetChar(&start));
   EXPECT_EQ(start, 0x02);
-  EXPECT_EQ(CountOf(0xAD), 1u);  // the answer came whole with the first poll
+  EXPECT_EQ(CountOf(0xAD), 1u);        // the answer came whole with the first poll
   ASSERT_TRUE(comm.GetChar(nullptr));  // header byte 0 skipped
   std::uint8_t second = 0;
   ASSERT_TRUE(comm.GetChar(&second));
@@ -159,14 +159,10 @@ TEST_F(DriveChannelTest, AttachFollowsTheModulesReadinessAnswers) {
     bool attached;
   };
   const Case cases[] = {
-      {{8, 19, 0}, true},
-      {{21}, false},
-      {{22}, false},
-      {{19, 8, 22}, false},
-      {{8, 0x106}, true},
+      {{8, 19, 0}, true}, {{21}, false}, {{22}, false}, {{19, 8, 22}, false}, {{8, 0x106}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.readiness));
+    SCOPED_TRACE(::testing::PrintToString(c.readiness));
     // The first answer of a cycle is not looked at: "ready" there must not end the wait.
     std::deque<std::uint16_t> answers;
     for (std::uint16_t code : c.readiness) answers.insert(answers.end(), {0, code});
@@ -243,4 +239,4 @@ TEST_F(DriveWithoutSessionTest, AChannelWhoseSessionFailedRefusesToSend) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -1,11 +1,11 @@
 // Fingerprint commands through the whole drive: library, SCSI path, secure session and module.
 #include <gtest/gtest.h>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "drive_module_fixture.h"
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::Swipe;
@@ -30,7 +30,7 @@ class DriveCommandsTest : public DriveModuleTest {
   std::uint32_t ListCount() {
     std::uint8_t* list = nullptr;
     EXPECT_EQ(PTFingerList(session, &list), kPTOk);
-    return list != nullptr ? PTFingerListCount(list) : 0;
+    return list != nullptr ? azro::device::FingerListCount(list) : 0;
   }
 
   StatusRecorder recorder;
@@ -38,14 +38,8 @@ class DriveCommandsTest : public DriveModuleTest {
 
 TEST_F(DriveCommandsTest, LoginStepOnArea3) {
   std::uint16_t length = 0;
+  ASSERT_NO_FATAL_FAILURE(StampLoginWordOnArea3(session, length));
   std::uint8_t* data = nullptr;
-  ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
-  ASSERT_GE(length, 28);
-  data[24] = 0x03;
-  data[25] = 0x00;
-  data[26] = 0x01;
-  data[27] = 0x00;
-  ASSERT_EQ(PTWriteAppData(session, 3, length, data), 0);
   ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
   EXPECT_EQ(Bytes(data + 24, data + 28), (Bytes{0x03, 0x00, 0x01, 0x00}));
 }
@@ -59,9 +53,9 @@ TEST_F(DriveCommandsTest, EnrolIdentifyStoreSetListDelete) {
   ASSERT_EQ(PTSetFingerData(session, slot, AsBlock(record)), 0);
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), 0);
-  ASSERT_EQ(PTFingerListCount(list), 1u);
+  ASSERT_EQ(azro::device::FingerListCount(list), 1u);
   PTFingerListEntry entry{};
-  PTFingerListRead(list + 4, &entry);
+  azro::device::ReadFingerListEntry(list + 4, &entry);
   EXPECT_EQ(entry.slot, slot);
   EXPECT_EQ(Bytes(entry.data, entry.data + entry.length), Bytes(96, 'r'));
 
@@ -122,15 +116,15 @@ TEST_F(DriveCommandsTest, MultiPartFingerList) {
   requests.clear();
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), 0);
-  ASSERT_EQ(PTFingerListCount(list), 3u);
+  ASSERT_EQ(azro::device::FingerListCount(list), 3u);
   const std::uint8_t* at = list + 4;
   for (std::uint32_t finger = 1; finger <= 3; ++finger) {
     PTFingerListEntry entry{};
-    at = PTFingerListRead(at, &entry);
+    at = azro::device::ReadFingerListEntry(at, &entry);
     EXPECT_EQ(Bytes(entry.data, entry.data + entry.length), Bytes(90, static_cast<std::uint8_t>(finger)));
   }
   EXPECT_GE(CountOf(0xAB), 5u);  // the command and a continue frame per further part
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

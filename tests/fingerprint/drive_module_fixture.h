@@ -2,22 +2,22 @@
 // fingerprint module, every module request the drive received recorded.
 #pragma once
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "PTSession.h"
-#include "cFMAZROComm.h"
-#include "cFMLinkPort.h"
+#include "device/PTSession.h"
+#include "device/cFMAZROComm.h"
+#include "device/port_table.h"
 #include "cObjectArray.h"
 #include "device/cAZRODevice.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
 #include "library_fixture.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 struct ModuleRequest {
   std::uint16_t code;
@@ -64,7 +64,7 @@ class DriveModuleTest : public azro::testing::LibraryTest {
   // Attaches the channel and opens a PT session over it.
   void OpenSession() {
     ASSERT_TRUE(comm.Attach(&drive->mCrypto));
-    FillFMLinkCallbacks<&CommOf>(table, &comm);
+    azro::device::port_table::Fill<&CommOf>(table, &comm);
     ASSERT_EQ(PTOpen(nullptr, &table, &session), 0);
   }
 
@@ -82,4 +82,4 @@ class DriveModuleTest : public azro::testing::LibraryTest {
   PTSession* session = nullptr;
 };
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

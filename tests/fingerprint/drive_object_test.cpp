@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "drive_module_fixture.h"
 #include "pt_test_helpers.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::Swipe;
@@ -19,7 +19,7 @@ class DriveObjectTest : public DriveModuleTest {
   PTResult ListOver(PTSession* over, std::uint32_t* count) {
     std::uint8_t* list = nullptr;
     const PTResult result = PTFingerList(over, &list);
-    if (result == kPTOk) *count = PTFingerListCount(list);
+    if (result == kPTOk) *count = azro::device::FingerListCount(list);
     return result;
   }
 };
@@ -102,7 +102,7 @@ TEST_F(DriveObjectTest, ThePortTableTurnsTheChannelsAnswersIntoResultCodes) {
   };
   AnsweringComm answering;
   PTLinkCallbacks answeringTable{};
-  FillFMLinkCallbacks<&AnsweringCommOf>(answeringTable, &answering);
+  azro::device::port_table::Fill<&AnsweringCommOf>(answeringTable, &answering);
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.name);
     answering.answer = true;
@@ -229,4 +229,4 @@ TEST_F(DriveObjectTest, DestroyingTheDriveClosesItsSessionWithoutTraffic) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "module_clock.h"
+#include "emulator/module/module_clock.h"
 #include "platform/clock.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
-class FakeClock final : public platform::Clock, public azro::emulator::ModuleClock {
+class FakeClock final : public azro::platform::Clock, public azro::emulator::ModuleClock {
  public:
-  FakeClock() { platform::InstallClock(this); }
-  ~FakeClock() override { platform::InstallClock(nullptr); }
+  FakeClock() { azro::platform::InstallClock(this); }
+  ~FakeClock() override { azro::platform::InstallClock(nullptr); }
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;
 
@@ -28,4 +28,4 @@ class FakeClock final : public platform::Clock, public azro::emulator::ModuleClo
   std::uint64_t mSlept = 0;
 };
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

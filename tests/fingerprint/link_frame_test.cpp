@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "LinkCrc.h"
-#include "LinkTransport.h"
-#include "PTMemory.h"
-#include "module_frame_codec.h"
+#include "device/link_crc.h"
+#include "device/LinkTransport.h"
+#include "device/PTMemory.h"
+#include "emulator/module/module_frame_codec.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::EncodeFrame;
@@ -18,7 +18,7 @@ using azro::emulator::FrameDecoder;
 
 std::uint16_t LibraryCrc(const Bytes& bytes) {
   std::uint16_t crc = 0;
-  for (std::uint8_t byte : bytes) crc = LinkCrcAdd(crc, byte);
+  for (std::uint8_t byte : bytes) crc = azro::device::Crc16Add(crc, byte);
   return crc;
 }
 
@@ -44,14 +44,23 @@ struct FrameCase {
 
 const FrameCase kFrames[] = {
     {"busy acknowledgement", 9, 0, {}, {0x02, 0x09, 0x00, 0x00, 0x91, 0x9E}},
-    {"resend request, type and length stuffed", 2, 0, {0x00, 0x00},
+    {"resend request, type and length stuffed",
+     2,
+     0,
+     {0x00, 0x00},
      {0x02, 0x10, 0x03, 0x00, 0x10, 0x03, 0x00, 0x00, 0xE3, 0x2A}},
     {"continue with sequence 3", 0, 3, {0x30}, {0x02, 0x00, 0x30, 0x01, 0x30, 0xC7, 0xC0}},
     {"query answer", 11, 0, {0x00}, {0x02, 0x0B, 0x00, 0x01, 0x00, 0x2E, 0x2D}},
     {"CRC low byte 0x02 stuffed", 0, 0, {0x56}, {0x02, 0x00, 0x00, 0x01, 0x56, 0x10, 0x03, 0x09}},
-    {"callback reply, go on", 0, 1, {0x28, 0x05, 0x00, 0x00, 0x00, 0x00, 0x30, 0x01},
+    {"callback reply, go on",
+     0,
+     1,
+     {0x28, 0x05, 0x00, 0x00, 0x00, 0x00, 0x30, 0x01},
      {0x02, 0x00, 0x10, 0x10, 0x08, 0x28, 0x05, 0x00, 0x00, 0x00, 0x00, 0x30, 0x01, 0xC8, 0xB4}},
-    {"finger list command", 0, 0, {0x28, 0x04, 0x00, 0x00, 0x00, 0x0D, 0x02},
+    {"finger list command",
+     0,
+     0,
+     {0x28, 0x04, 0x00, 0x00, 0x00, 0x0D, 0x02},
      {0x02, 0x00, 0x00, 0x07, 0x28, 0x04, 0x00, 0x00, 0x00, 0x0D, 0x10, 0x03, 0xFC, 0x6A}},
 };
 
@@ -118,7 +127,8 @@ TEST_F(LinkReceiveFrameTest, HeaderBitsThatMustBeZeroAreIgnored) {
   // Type byte 0xF0 | 0, sequence byte with bit 3 set.
   Bytes plain{0xF0, 0x58, 0x01, 0x30};
   const std::uint16_t crc = FrameCrc(plain);
-  port.input.assign({0x02, 0xF0, 0x58, 0x01, 0x30, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)});
+  port.input.assign(
+      {0x02, 0xF0, 0x58, 0x01, 0x30, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)});
   ASSERT_EQ(Receive(), 0);
   EXPECT_EQ(type, 0);
   EXPECT_EQ(sequence, 5);
@@ -156,7 +166,7 @@ class BabblingPort final : public BytePort {
  protected:
   void Flushed(std::span<const std::uint8_t>) override {}
   void Refill() override {
-    platform::CurrentClock().Sleep(100);
+    azro::platform::CurrentClock().Sleep(100);
     input.insert(input.end(), 384, 0x55);
   }
 };
@@ -200,4 +210,4 @@ TEST(FrameDecoder, ReadsKnownFramesAndFlagsDamage) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -1,11 +1,11 @@
 // One request and its answer over the link, against a peer scripted frame by frame.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
-#include "PTMemory.h"
+#include "device/LinkTransport.h"
+#include "device/PTMemory.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class LinkTransactionTest : public ScriptedSessionTest {
@@ -247,4 +247,4 @@ TEST_F(LinkTransactionTest, RepairsAreCountedOverOneTransactionQueriesIncluded) 
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

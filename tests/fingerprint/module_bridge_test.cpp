@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "byte_port.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
-#include "fingerprint_module.h"
-#include "state_store.h"
+#include "emulator/module/fingerprint_module.h"
+#include "emulator/core/state_store.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::FingerprintModule;
@@ -58,11 +58,11 @@ TEST_F(ModuleBridgeTest, ReadinessAfterPowerOn) {
 }
 
 TEST_F(ModuleBridgeTest, MalformedRequestsAreRefused) {
-  EXPECT_EQ(Parse(module.Handle(Bytes{0xAD, 0x00})).code, 0xFF);                     // cut header
-  EXPECT_EQ(Parse(module.Handle(Bytes{0xAB, 0x00, 0x05, 0x00, 1, 2})).code, 0xFF);   // size past the data
-  EXPECT_EQ(Request(0xAB, Bytes(385, 0)).code, 0xFF);                                 // more than 384 bytes
-  EXPECT_EQ(Request(0x1234).code, 0xFF);                                              // unknown code
-  EXPECT_EQ(Request(0xAF).code, 0xFF);                                                // session state without it
+  EXPECT_EQ(Parse(module.Handle(Bytes{0xAD, 0x00})).code, 0xFF);                    // cut header
+  EXPECT_EQ(Parse(module.Handle(Bytes{0xAB, 0x00, 0x05, 0x00, 1, 2})).code, 0xFF);  // size past the data
+  EXPECT_EQ(Request(0xAB, Bytes(385, 0)).code, 0xFF);                               // more than 384 bytes
+  EXPECT_EQ(Request(0x1234).code, 0xFF);                                            // unknown code
+  EXPECT_EQ(Request(0xAF).code, 0xFF);                                              // session state without it
 }
 
 TEST_F(ModuleBridgeTest, SessionStateIsKept) {
@@ -185,4 +185,4 @@ TEST_F(DriveFirmwareTest, UnpluggingPowerCyclesTheModule) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -5,7 +5,7 @@
 
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 using azro::emulator::FingerprintModule;
@@ -15,15 +15,8 @@ class ModuleCommandsTest : public ModuleSessionTest {};
 
 TEST_F(ModuleCommandsTest, Area3ReadsFromTheFactoryAndKeepsWhatIsWritten) {
   std::uint16_t length = 0;
+  ASSERT_NO_FATAL_FAILURE(StampLoginWordOnArea3(session, length));
   std::uint8_t* data = nullptr;
-  ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
-  ASSERT_GE(length, 28);
-  // What a login does: set the word at 24-27 and write the area back from the work buffer.
-  data[24] = 0x03;
-  data[25] = 0x00;
-  data[26] = 0x01;
-  data[27] = 0x00;
-  ASSERT_EQ(PTWriteAppData(session, 3, length, data), 0);
 
   FingerprintModule restarted(state, clock);
   DirectModuleComm otherComm(restarted);
@@ -131,8 +124,8 @@ TEST_F(ModuleCommandsTest, ARetryCodeEndsAnAttemptAndTheStatusesAfterItAreTheNex
 TEST_F(ModuleCommandsTest, AnEnrolmentThatFailsLeavesNothingToStore) {
   struct Case {
     const char* what;
-    Swipe swipe;                 // every swipe of the second enrolment
-    std::uint32_t stopAt;        // the status at which the host stops the module; 99: never
+    Swipe swipe;           // every swipe of the second enrolment
+    std::uint32_t stopAt;  // the status at which the host stops the module; 99: never
     std::uint32_t timeoutMs;
     PTResult result;
   };
@@ -272,4 +265,4 @@ TEST_F(ModuleCommandsTest, EnrolmentCanHandBackASlotAndATemplate) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -1,10 +1,10 @@
 // The link between the library and the software drive's module when frames go wrong.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
+#include "device/LinkTransport.h"
 #include "module_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class ModuleLinkFaultsTest : public ModuleSessionTest {
@@ -115,4 +115,4 @@ TEST_F(ModuleLinkFaultsTest, MalformedAnswersFromTheModuleEndCleanly) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

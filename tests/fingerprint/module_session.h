@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "byte_port.h"
 #include "direct_module_comm.h"
 #include "fake_clock.h"
-#include "fingerprint_module.h"
+#include "emulator/module/fingerprint_module.h"
 #include "pt_test_helpers.h"
-#include "state_store.h"
+#include "emulator/core/state_store.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 class ModuleSessionTest : public ::testing::Test {
  protected:
@@ -50,9 +50,9 @@ class ModuleSessionTest : public ::testing::Test {
     EXPECT_EQ(PTFingerList(session, &list), kPTOk);
     if (list == nullptr) return entries;
     const std::uint8_t* at = list + 4;
-    for (std::uint32_t i = 0; i < PTFingerListCount(list); ++i) {
+    for (std::uint32_t i = 0; i < azro::device::FingerListCount(list); ++i) {
       PTFingerListEntry entry{};
-      at = PTFingerListRead(at, &entry);
+      at = azro::device::ReadFingerListEntry(at, &entry);
       entries.push_back(entry);
     }
     return entries;
@@ -66,4 +66,4 @@ class ModuleSessionTest : public ::testing::Test {
   StatusRecorder recorder;
 };
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 // A PTDataBlock of the given bytes, in memory laid out as the caller's record.
@@ -137,8 +137,8 @@ TEST_F(PTCommandsTest, StoreFingerTakesTheTemplateThatEnrollHandedBack) {
   recordRef.record = templ;
   std::uint32_t slot = 0;
   ASSERT_EQ(PTStoreFinger(session, &recordRef, &slot), 0);
-  EXPECT_EQ(Request(), (Bytes{0, 0, 0x05, 0x02, 1, 0, 0, 0, 0x03, 0, 0, 0,  //
-                              0x0A, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6}));
+  EXPECT_EQ(Request(), (Bytes{0,    0, 0x05, 0x02, 1,    0,    0,    0,    0x03, 0,   0, 0,  //
+                              0x0A, 0, 0,    0,    0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6}));
   EXPECT_EQ(slot, 9u);
 }
 
@@ -249,13 +249,13 @@ TEST_F(PTCommandsTest, FingerListRequestAndEntries) {
   ASSERT_EQ(PTFingerList(session, &list), 0);
   EXPECT_EQ(Request(), (Bytes{0, 0, 0x0D, 0x02}));
   EXPECT_EQ(list, session->workBuffer + 4);
-  ASSERT_EQ(PTFingerListCount(list), 2u);
+  ASSERT_EQ(azro::device::FingerListCount(list), 2u);
   PTFingerListEntry entry{};
-  const std::uint8_t* next = PTFingerListRead(list + 4, &entry);
+  const std::uint8_t* next = azro::device::ReadFingerListEntry(list + 4, &entry);
   EXPECT_EQ(entry.slot, 5u);
   EXPECT_EQ(entry.length, 0u);
   EXPECT_EQ(next, list + 12);
-  PTFingerListRead(next, &entry);
+  azro::device::ReadFingerListEntry(next, &entry);
   EXPECT_EQ(entry.slot, 7u);
   EXPECT_EQ(Bytes(entry.data, entry.data + entry.length), (Bytes{'a', 'b', 'c'}));
 }
@@ -264,7 +264,7 @@ TEST_F(PTCommandsTest, EmptyFingerList) {
   ModuleAnswersOk({0, 0, 0, 0});
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), 0);
-  EXPECT_EQ(PTFingerListCount(list), 0u);
+  EXPECT_EQ(azro::device::FingerListCount(list), 0u);
 }
 
 TEST_F(PTCommandsTest, FingerListsRunningPastTheAnswerAreRefused) {
@@ -342,7 +342,8 @@ TEST_F(PTCommandsTest, SizeLimits) {
   };
   const LimitCase cases[] = {
       {"application data",
-       [&](std::uint32_t n) { return PTWriteAppData(session, 3, static_cast<std::uint16_t>(n), big.data()); }, 2027, 12},
+       [&](std::uint32_t n) { return PTWriteAppData(session, 3, static_cast<std::uint16_t>(n), big.data()); }, 2027,
+       12},
       {"finger data",
        [&](std::uint32_t n) {
          DataBlock block(Bytes(n, 1));
@@ -402,4 +403,4 @@ TEST_F(PTCommandsTest, FailedReadLeavesTheOutputsAlone) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -1,5 +1,5 @@
 // Small helpers for calling the fingerprint commands: a GUI callback that records the module's status
-// reports, and PTDataBlocks made of bytes.
+// reports, PTDataBlocks made of bytes, and what a login does to application-data area 3.
 #pragma once
 
 #include <algorithm>
@@ -7,9 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "PTGuiCallback.h"
+#include <gtest/gtest.h>
 
-namespace fingerprint_test {
+#include "device/PTCommands.h"
+#include "device/PTGuiCallback.h"
+
+namespace azro::testing::fingerprint {
 
 // Records the status codes the module reports and answers each with the decision of `goOn`.
 struct StatusRecorder {
@@ -36,4 +39,17 @@ inline const PTDataBlock* AsBlock(const std::vector<std::uint32_t>& words) {
   return reinterpret_cast<const PTDataBlock*>(words.data());
 }
 
-}  // namespace fingerprint_test
+// What a login does to area 3: reads it, sets the word at 24-27 and writes the area back from the work buffer.
+// Gives the area's length.
+inline void StampLoginWordOnArea3(PTSession* session, std::uint16_t& length) {
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(PTReadAppData(session, 3, &length, &data), 0);
+  ASSERT_GE(length, 28);
+  data[24] = 0x03;
+  data[25] = 0x00;
+  data[26] = 0x01;
+  data[27] = 0x00;
+  ASSERT_EQ(PTWriteAppData(session, 3, length, data), 0);
+}
+
+}  // namespace azro::testing::fingerprint

@@ -1,12 +1,12 @@
 // PTTransact against a scripted module: final answers, parts, GUI callback requests and their replies.
 #include <gtest/gtest.h>
 
-#include "LinkTransport.h"
-#include "PTCommand.h"
-#include "PTWireBytes.h"
+#include "device/LinkTransport.h"
+#include "device/PTCommand.h"
+#include "device/le_fields.h"
 #include "scripted_session.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 namespace {
 
 class PTTransactTest : public ScriptedSessionTest {
@@ -89,7 +89,7 @@ TEST_F(PTTransactTest, AnswerStatusesGoThroughTheErrorMap) {
 }
 
 TEST_F(PTTransactTest, TransportFailuresGoThroughTheErrorMap) {
-  EXPECT_EQ(Transact(4), kPTErrTimeout);  // nobody answers
+  EXPECT_EQ(Transact(4), kPTErrTimeout);        // nobody answers
   EXPECT_EQ(Transact(4), kPTErrCommunication);  // the link is dead now
 }
 
@@ -243,4 +243,4 @@ TEST(PTSetGuiCallback, NullSessionIsRefused) {
 }
 
 }  // namespace
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

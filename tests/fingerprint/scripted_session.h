@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "PTSession.h"
+#include "device/PTSession.h"
 #include "byte_port.h"
 #include "fake_clock.h"
 
-namespace fingerprint_test {
+namespace azro::testing::fingerprint {
 
 class ScriptedSessionTest : public ::testing::Test {
  protected:
@@ -38,4 +38,4 @@ class ScriptedSessionTest : public ::testing::Test {
   PTSession* session = nullptr;
 };
 
-}  // namespace fingerprint_test
+}  // namespace azro::testing::fingerprint

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "secure_packet_codec.h"
-#include "secure_session_firmware.h"
-#include "state_store.h"
+#include "emulator/firmware/secure_packet_codec.h"
+#include "emulator/firmware/secure_session_firmware.h"
+#include "emulator/core/state_store.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PTCommands.h"
-#include "PTLinkCallbacks.h"
-#include "PTSession.h"
+#include "device/PTCommands.h"
+#include "device/PTLinkCallbacks.h"
+#include "device/PTSession.h"
 #include "platform/clock.h"
 
 namespace {
 
 // Time passes only as the transport looks at it or sleeps, so a silent module costs no real time.
-class InstantClock final : public platform::Clock {
+class InstantClock final : public azro::platform::Clock {
  public:
   std::uint32_t Milliseconds() override { return ++mNow; }
   void Sleep(std::uint32_t milliseconds) override { mNow += milliseconds; }
@@ -49,7 +49,7 @@ std::int32_t Get(PTLinkCallbacks* table, std::uint8_t* byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static InstantClock clock;
-  platform::InstallClock(&clock);
+  azro::platform::InstallClock(&clock);
   InputPort port;
   port.table = {Trace, Nothing, Nothing, Nothing, Nothing, Word, Nothing, Get, Put, Nothing, GetLine, SetLine, &port};
   port.next = data;
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t* list = nullptr;
   if (PTFingerList(session, &list) == 0) {
     const std::uint8_t* entry = list + 4;
-    for (std::uint32_t i = 0; i < PTFingerListCount(list); ++i) {
+    for (std::uint32_t i = 0; i < azro::device::FingerListCount(list); ++i) {
       PTFingerListEntry read{};
-      entry = PTFingerListRead(entry, &read);
+      entry = azro::device::ReadFingerListEntry(entry, &read);
     }
   }
   std::uint16_t length = 0;

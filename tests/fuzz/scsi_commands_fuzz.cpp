@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "drive_test_client.h"
-#include "emulated_drive.h"
-#include "frame_io.h"
+#include "emulator/drive/emulated_drive.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto connection = Drive().Connect();
   connection->Call({wire::Selector::Handshake, emulator::testing::GoodHandshake()});
   // The first byte chooses the selector; the rest is the call's payload.
-  const wire::CallFrame call{static_cast<wire::Selector>(data[0] % 3), std::vector<std::uint8_t>(data + 1, data + size)};
+  const wire::CallFrame call{static_cast<wire::Selector>(data[0] % 3),
+                             std::vector<std::uint8_t>(data + 1, data + size)};
   const wire::AnswerFrame answer = connection->Call(call);
   if (answer.code == wire::kReturnSuccess && answer.payload.size() > wire::MaxAnswerPayload(call)) std::abort();
   Drive().Replug();  // every input starts from a locked drive

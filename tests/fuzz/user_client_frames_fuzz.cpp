@@ -1,5 +1,5 @@
-// The user-client records and frames as either end reads them: the request and reply decoders, and the call and
-// answer frames read from a socket that carries the input and then closes.
+// The user-client records and frames as either end reads them: the request and reply decoders, the drive's read
+// of calls and the host's read of answers from a socket that carries the input and then closes.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <span>
 
-#include "frame_io.h"
-#include "user_client_wire.h"
+#include "emulator/daemon/call_stream.h"
+#include "platform/user_client_socket.h"
+#include "wire/user_client_wire.h"
 
 namespace {
 
 using namespace azro::wire;
+using azro::emulator::CallReadStatus;
+using azro::emulator::ReadCall;
+using azro::platform::user_client_socket::ReceiveAnswer;
 
 // The input on a socket whose sender has gone, so that reads end with the input.
 int SocketCarrying(std::span<const std::uint8_t> bytes) {
@@ -29,7 +33,7 @@ int SocketCarrying(std::span<const std::uint8_t> bytes) {
 void ReadCalls(std::span<const std::uint8_t> bytes) {
   const int fd = SocketCarrying(bytes);
   CallFrame call;
-  while (ReadCallStatus(fd, call) == CallReadStatus::Read) {
+  while (ReadCall(fd, call) == CallReadStatus::Read) {
     if (call.payload.size() > MaxCallPayload(call.selector)) std::abort();
   }
   ::close(fd);
@@ -38,7 +42,7 @@ void ReadCalls(std::span<const std::uint8_t> bytes) {
 void ReadAnswers(std::span<const std::uint8_t> bytes, std::size_t bound) {
   const int fd = SocketCarrying(bytes);
   AnswerFrame answer;
-  while (ReadAnswer(fd, answer, bound)) {
+  while (ReceiveAnswer(fd, answer, bound)) {
     if (answer.payload.size() > bound) std::abort();
   }
   ::close(fd);

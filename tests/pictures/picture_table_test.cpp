@@ -12,11 +12,11 @@
 namespace {
 
 struct PictureRow {
-    const char *name;
-    int width;
-    int height;
-    int depth;
-    bool alpha;
+  const char* name;
+  int width;
+  int height;
+  int depth;
+  bool alpha;
 };
 
 const PictureRow pictureTable[] = {
@@ -42,54 +42,43 @@ const PictureRow pictureTable[] = {
     {"advanced.png", 34, 34, 32, true},
 };
 
-void PrintTo(const PictureRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
+void PrintTo(const PictureRow& row, std::ostream* out) { *out << row.name; }
 
-QImage loadPicture(const char *name)
-{
-    return QImage(QStringLiteral(":/") + QString::fromLatin1(name));
-}
+QImage loadPicture(const char* name) { return QImage(QStringLiteral(":/") + QString::fromLatin1(name)); }
 
-bool anyPixelSeeThrough(const QImage &image)
-{
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(argb.pixel(x, y)) < 255)
-                return true;
-    return false;
+bool anyPixelSeeThrough(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(argb.pixel(x, y)) < 255) return true;
+  return false;
 }
 
 class PictureTable : public testing::TestWithParam<PictureRow> {};
 
-TEST_P(PictureTable, LoadsWithItsSizeDepthAndAlpha)
-{
-    const PictureRow &row = GetParam();
-    const QImage image = loadPicture(row.name);
-    ASSERT_FALSE(image.isNull()) << row.name << " is not in the resources";
-    EXPECT_EQ(image.width(), row.width);
-    EXPECT_EQ(image.height(), row.height);
-    EXPECT_EQ(image.depth(), row.depth);
-    EXPECT_EQ(image.hasAlphaChannel(), row.alpha);
-    EXPECT_EQ(anyPixelSeeThrough(image), row.alpha);
+TEST_P(PictureTable, LoadsWithItsSizeDepthAndAlpha) {
+  const PictureRow& row = GetParam();
+  const QImage image = loadPicture(row.name);
+  ASSERT_FALSE(image.isNull()) << row.name << " is not in the resources";
+  EXPECT_EQ(image.width(), row.width);
+  EXPECT_EQ(image.height(), row.height);
+  EXPECT_EQ(image.depth(), row.depth);
+  EXPECT_EQ(image.hasAlphaChannel(), row.alpha);
+  EXPECT_EQ(anyPixelSeeThrough(image), row.alpha);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureTable, testing::ValuesIn(pictureTable),
-                         [](const testing::TestParamInfo<PictureRow> &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                         [](const testing::TestParamInfo<PictureRow>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
                          });
 
-TEST(PictureTable, MetalBackgroundIsGreyLevels)
-{
-    const QImage metal = loadPicture("bkgnd-metal.jpg");
-    ASSERT_FALSE(metal.isNull());
-    EXPECT_TRUE(metal.isGrayscale());
+TEST(PictureTable, MetalBackgroundIsGreyLevels) {
+  const QImage metal = loadPicture("bkgnd-metal.jpg");
+  ASSERT_FALSE(metal.isNull());
+  EXPECT_TRUE(metal.isGrayscale());
 }
 
-} // namespace
+}  // namespace

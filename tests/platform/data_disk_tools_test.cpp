@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 #include "loopback_host.h"
 #include "platform/data_disk_tools.h"
 #include "platform/partition_table.h"
@@ -61,9 +61,8 @@ TEST_F(DataDiskToolsTest, FormatsTheImageAndFillsItsVolume) {
   EXPECT_NE(dump.output.find("\"label\": \"dos\""), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\"type\": \"c\""), std::string::npos) << dump.output;
   const std::string sector = Bytes(image, 0, disks::kSectorBytes);
-  const auto partitions = disks::ReadDosPartitions(
-      std::span<const std::uint8_t, disks::kSectorBytes>(reinterpret_cast<const std::uint8_t*>(sector.data()),
-                                                         disks::kSectorBytes));
+  const auto partitions = disks::ReadDosPartitions(std::span<const std::uint8_t, disks::kSectorBytes>(
+      reinterpret_cast<const std::uint8_t*>(sector.data()), disks::kSectorBytes));
   ASSERT_TRUE(partitions);
   ASSERT_EQ(partitions->size(), 1u);
   const disks::PartitionEntry first = partitions->front();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 #include "loopback_host.h"
 #include "platform/disk_watch.h"
 #include "platform/registry_directory_host.h"
@@ -38,8 +38,7 @@ TEST(DiskWatchTest, DataDisksAppearAndAreEjected) {
 
   *shown = 1;
   host.NotifyChange();
-  const std::vector<disks::DiskEvent> appeared = {{Kind::Appeared, "azro1", true},
-                                                  {Kind::Appeared, "azro1s1", false}};
+  const std::vector<disks::DiskEvent> appeared = {{Kind::Appeared, "azro1", true}, {Kind::Appeared, "azro1s1", false}};
   EXPECT_EQ(watch->Wait(kGenerousMs), appeared);
   EXPECT_TRUE(watch->Wait(0).empty());
 
@@ -87,10 +86,11 @@ TEST(DiskWatchTest, MediaBelongToTheirWholeDiskByExactName) {
     const char* wholeDisk;
     bool belongs;
   };
-  const Case cases[] = {{"azro1", "azro1", true},    {"azro1s1", "azro1", true},  {"azro1s12", "azro1", true},
-                        {"azro10", "azro1", false},  {"azro10s1", "azro1", false}, {"azro1s", "azro1", false},
-                        {"azro1sx", "azro1", false}, {"azro", "azro1", false},     {"azro1", "", false},
-                        {"", "", false}};
+  const Case cases[] = {{"azro1", "azro1", true},     {"azro1s1", "azro1", true},
+                        {"azro1s12", "azro1", true},  {"azro10", "azro1", false},
+                        {"azro10s1", "azro1", false}, {"azro1s", "azro1", false},
+                        {"azro1sx", "azro1", false},  {"azro", "azro1", false},
+                        {"azro1", "", false},         {"", "", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(disks::BelongsToDisk(c.medium, c.wholeDisk), c.belongs) << c.medium << " of " << c.wholeDisk;
   }

@@ -60,9 +60,9 @@ TEST_F(GenericNodeTest, WhatTheNodeReportsBecomesTheCommandsResult) {
     const char* what;
     GenericNodeFault fault;
     std::uint32_t lba;
-    bool reached;            // Execute's result
-    std::uint8_t status;     // the status byte when it reached the drive
-    std::uint8_t senseKey;   // and the sense key with its additional code
+    bool reached;           // Execute's result
+    std::uint8_t status;    // the status byte when it reached the drive
+    std::uint8_t senseKey;  // and the sense key with its additional code
     std::uint8_t senseCode;
     std::size_t received;
   };

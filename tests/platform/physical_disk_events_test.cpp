@@ -10,7 +10,7 @@
 #include "physical_fixture.h"
 #include "platform/disk_watch.h"
 #include "platform/drive_host.h"
-#include "registry_record.h"
+#include "wire/registry_record.h"
 #include "temp_directory.h"
 
 namespace azro::testing {

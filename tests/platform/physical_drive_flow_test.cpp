@@ -3,15 +3,15 @@
 // drive presents its data disk and udev tells of it.
 #include <gtest/gtest.h>
 
-#include <azro/drive_settings.h>
+#include <azro/factory_pass_phrase.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "PTCommands.h"
+#include "device/PTCommands.h"
 #include "device/cAZRODevice.h"
 #include "device/cSCSIDiskDevice.h"
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 #include "fake_clock.h"
 #include "physical_fixture.h"
 #include "platform/disk_watch.h"
@@ -45,7 +45,7 @@ class PhysicalDriveFlowTest : public PhysicalDriveTest {
     return dynamic_cast<cAZRODevice*>(drives->GetAt(0));
   }
 
-  fingerprint_test::FakeClock clock;
+  azro::testing::fingerprint::FakeClock clock;
   PhysicalTestBed bed;
   PhysicalTestBed::Drive* drive = nullptr;
   std::unique_ptr<cObjectArray> drives;
@@ -64,8 +64,8 @@ TEST_F(PhysicalDriveFlowTest, ADriveIsConfiguredAndUnlocked) {
   // A finger, enrolled with the module's status reports, checked to be new, stored.
   PTSession* session = azro->OpenFingerprintSession();
   ASSERT_NE(session, nullptr);
-  fingerprint_test::StatusRecorder recorder;
-  ASSERT_EQ(PTSetGuiCallback(session, 0, 0, &fingerprint_test::StatusRecorder::Callback, &recorder), kPTOk);
+  azro::testing::fingerprint::StatusRecorder recorder;
+  ASSERT_EQ(PTSetGuiCallback(session, 0, 0, &azro::testing::fingerprint::StatusRecorder::Callback, &recorder), kPTOk);
   ASSERT_EQ(PTEnroll(session, 3, 0, nullptr, nullptr, nullptr, kEnrollTimeoutMs), kPTOk);
   EXPECT_FALSE(recorder.statuses.empty());
   std::int32_t found = 0;
@@ -75,7 +75,7 @@ TEST_F(PhysicalDriveFlowTest, ADriveIsConfiguredAndUnlocked) {
   ASSERT_EQ(PTStoreFinger(session, nullptr, &slot), kPTOk);
   std::uint8_t* list = nullptr;
   ASSERT_EQ(PTFingerList(session, &list), kPTOk);
-  EXPECT_EQ(PTFingerListCount(list), 1u);
+  EXPECT_EQ(azro::device::FingerListCount(list), 1u);
 
   // Unlocking: the drive presents its data disk, and the disk watch hears of it.
   auto watch = disks::DiskWatch::Start();

@@ -18,8 +18,13 @@ process::Program Command(std::vector<std::string> arguments, std::string input =
 TEST(ProcessTest, ArgumentsArriveOneByOneAndUnchanged) {
   TempDirectory dir;
   const std::string marker = dir.File("ran");
-  const std::vector<std::string> texts = {"two words", "$(touch " + marker + ")", "`touch " + marker + "`",
-                                          "a;touch " + marker, "-n", "\"quoted\" 'and' \\", ""};
+  const std::vector<std::string> texts = {"two words",
+                                          "$(touch " + marker + ")",
+                                          "`touch " + marker + "`",
+                                          "a;touch " + marker,
+                                          "-n",
+                                          "\"quoted\" 'and' \\",
+                                          ""};
   std::vector<std::string> arguments = {"printf", "[%s]\\n"};
   arguments.insert(arguments.end(), texts.begin(), texts.end());
   const process::Outcome outcome = process::Run(Command(arguments));

@@ -107,10 +107,10 @@ TEST_F(RegistryDirectoryTest, ConnectsOnlyToASocket) {
 }
 
 // A clock that stands still until the test's drive moves it on.
-class SteppedClock final : public ::platform::Clock {
+class SteppedClock final : public azro::platform::Clock {
  public:
-  SteppedClock() { ::platform::InstallClock(this); }
-  ~SteppedClock() override { ::platform::InstallClock(nullptr); }
+  SteppedClock() { azro::platform::InstallClock(this); }
+  ~SteppedClock() override { azro::platform::InstallClock(nullptr); }
   std::uint32_t Milliseconds() override { return mNow.load(); }
   void Sleep(std::uint32_t milliseconds) override { mNow += milliseconds; }
 

@@ -19,9 +19,7 @@ class RegistryTest : public LibraryTest {
   }
 };
 
-TEST_F(RegistryTest, NoPublishedDrivesMatchNothing) {
-  EXPECT_TRUE(registry::MatchingServices(kServiceClass).empty());
-}
+TEST_F(RegistryTest, NoPublishedDrivesMatchNothing) { EXPECT_TRUE(registry::MatchingServices(kServiceClass).empty()); }
 
 TEST_F(RegistryTest, ServiceNodesOfTheDriverClassAreMatchedInPublicationOrder) {
   emulator::DriveOptions first, second;
@@ -101,7 +99,8 @@ TEST_F(RegistryTest, AServicesMediaAreThoseItsDrivePresentsNow) {
     auto found = registry::Descendants(services[0]);
     ASSERT_TRUE(found);
     std::vector<std::string> names;
-    for (auto handle : *found) names.push_back(std::get<std::string>(*registry::OwnProperty(handle, registry::kBsdNameKey)));
+    for (auto handle : *found)
+      names.push_back(std::get<std::string>(*registry::OwnProperty(handle, registry::kBsdNameKey)));
     EXPECT_EQ(names, now);
     ReleaseAll(*found);
   }

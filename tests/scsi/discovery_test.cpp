@@ -7,9 +7,9 @@
 namespace azro::testing {
 namespace {
 
+using platform::mounts::MountEntry;
 using VelmoScsiLib::DriveInfoList;
 using VelmoScsiLib::ScsiEnvironment;
-using platform::mounts::MountEntry;
 
 class DiscoveryTest : public LibraryTest {
  protected:

@@ -32,7 +32,9 @@ TEST_F(DriveListTest, InquiryFieldsHaveTheirNulBytesBlanked) {
   DriveList::TakeInquiryData(data, drive);
   EXPECT_EQ(drive.mVendor, "Mak     ");
   EXPECT_EQ(drive.mProduct, "Disk            ");
-  EXPECT_EQ(drive.mVendorSpecific, std::string("\0\x01" "A\0\xFF\0", 6));  // taken as they are
+  EXPECT_EQ(drive.mVendorSpecific, std::string("\0\x01"
+                                               "A\0\xFF\0",
+                                               6));  // taken as they are
   EXPECT_EQ(drive.mRemovableBl, 1);
   EXPECT_EQ(data[32], ' ');  // revision bytes 32 to 35 are blanked too
 }
@@ -75,11 +77,7 @@ TEST_F(DriveListTest, ScanFailsOnlyWhenEveryDriveFailedInquiry) {
     bool expected;
   };
   const Case cases[] = {
-      {{true}, false},
-      {{false}, true},
-      {{true, false}, true},
-      {{false, true}, true},
-      {{true, true}, false},
+      {{true}, false}, {{false}, true}, {{true, false}, true}, {{false, true}, true}, {{true, true}, false},
   };
   for (const auto& c : cases) {
     LoopbackHost scenario;
@@ -114,7 +112,7 @@ TEST_F(DriveListTest, FilterComparesWholeFields) {
       {"", "AZRO crypt drive", {0, 1, 2, 3}},  // no vendor: the product is not looked at
       {"Velmo   ", "", {0, 1}},
       {"Velmo   ", "AZRO crypt drive", {0}},
-      {"Velmo", "", {}},                       // the fields carry their trailing blanks
+      {"Velmo", "", {}},  // the fields carry their trailing blanks
       {"Velmo   ", "AZRO crypt drive ", {}},
       {"velmo   ", "", {}},
   };

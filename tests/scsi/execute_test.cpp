@@ -94,8 +94,8 @@ TEST_F(ExecuteTest, CheckConditionStillCountsAsSentAndFillsTheStatusArea) {
   ScsiCommand cmd = TestUnitReady();
   ScsiStatusArea status{};
   ASSERT_TRUE(command->Execute(cmd, status));
-  EXPECT_EQ(status[0], 0x02);       // CHECK CONDITION
-  EXPECT_EQ(status[1] & 0x7F, 0x70);  // fixed-format sense
+  EXPECT_EQ(status[0], 0x02);             // CHECK CONDITION
+  EXPECT_EQ(status[1] & 0x7F, 0x70);      // fixed-format sense
   EXPECT_EQ(status[1 + 2] & 0x0F, 0x02);  // NOT READY
   EXPECT_EQ(status[1 + 12], 0x04);
 }

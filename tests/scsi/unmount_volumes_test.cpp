@@ -46,12 +46,9 @@ class StandInUnmounter final : public mounts::Unmounter {
         if (onRefusal) onRefusal();
         pending.completion(request, pending.context, 16, 4321);
         break;
-      case Answer::ForAnotherRequest:
-        pending.completion(request + 1, pending.context, 0, 0);
-        break;
+      case Answer::ForAnotherRequest: pending.completion(request + 1, pending.context, 0, 0); break;
       case Answer::Never:
-      case Answer::NotAccepted:
-        break;
+      case Answer::NotAccepted: break;
     }
   }
   void Dispose(std::uint32_t request) override {

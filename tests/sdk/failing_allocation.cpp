@@ -10,85 +10,45 @@ namespace {
 
 int gCountdown = 0;
 
-bool FailThisOne()
-{
-    return gCountdown > 0 && --gCountdown == 0;
+bool FailThisOne() { return gCountdown > 0 && --gCountdown == 0; }
+
+void* Allocate(std::size_t size) { return std::malloc(size != 0 ? size : 1); }
+
+void* AllocateOrThrow(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
 }
 
-void* Allocate(std::size_t size)
-{
-    return std::malloc(size != 0 ? size : 1);
-}
-
-void* AllocateOrThrow(std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
+}  // namespace
 
 namespace failing_allocation {
 
-void FailNth(int n)
-{
-    gCountdown = n;
+void FailNth(int n) { gCountdown = n; }
+
+void Disarm() { gCountdown = 0; }
+
+}  // namespace failing_allocation
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return FailThisOne() ? nullptr : Allocate(size);
 }
 
-void Disarm()
-{
-    gCountdown = 0;
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return FailThisOne() ? nullptr : Allocate(size);
 }
 
-} // namespace failing_allocation
+void operator delete(void* p) noexcept { std::free(p); }
 
-void* operator new(std::size_t size)
-{
-    return AllocateOrThrow(size);
-}
+void operator delete[](void* p) noexcept { std::free(p); }
 
-void* operator new[](std::size_t size)
-{
-    return AllocateOrThrow(size);
-}
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return FailThisOne() ? nullptr : Allocate(size);
-}
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return FailThisOne() ? nullptr : Allocate(size);
-}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

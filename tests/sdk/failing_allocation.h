@@ -10,11 +10,11 @@ void FailNth(int n);
 void Disarm();
 
 class Scope {
-public:
-    explicit Scope(int n) { FailNth(n); }
-    ~Scope() { Disarm(); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
+ public:
+  explicit Scope(int n) { FailNth(n); }
+  ~Scope() { Disarm(); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
 };
 
-} // namespace failing_allocation
+}  // namespace failing_allocation

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 #include "platform/drive_host.h"
 
 namespace azro::testing {

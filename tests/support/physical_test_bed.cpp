@@ -95,15 +95,16 @@ struct PhysicalTestBed::Impl {
     drive.diskPath = drive.scsiPath + "/block/" + drive.diskName;
     const std::string scsi = drive.scsiPath.substr(4);
 
-    std::string description = "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n" +
-                              Attribute("serial", look.serial) + "\n";
+    std::string description =
+        "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n" + Attribute("serial", look.serial) + "\n";
     description += "P: " + scsi + "\nE: SUBSYSTEM=scsi\nE: DEVTYPE=scsi_device\n" + Attribute("vendor", look.vendor) +
                    Attribute("model", look.model) + "\n";
     if (look.genericNode) {
       const std::string sg = drive.genericNode.substr(5);
       drive.genericPath = drive.scsiPath + "/scsi_generic/" + sg;
-      description += "P: " + scsi + "/scsi_generic/" + sg + "\nN: " + sg + "\nE: SUBSYSTEM=scsi_generic\nE: DEVNAME=" +
-                     drive.genericNode + "\nA: dev=21:" + std::to_string(2 + index) + "\\n\n\n";
+      description += "P: " + scsi + "/scsi_generic/" + sg + "\nN: " + sg +
+                     "\nE: SUBSYSTEM=scsi_generic\nE: DEVNAME=" + drive.genericNode +
+                     "\nA: dev=21:" + std::to_string(2 + index) + "\\n\n\n";
     }
     description += DiskDescription(scsi, drive.diskName, kConfigurationDiskBlocks);
     for (int p = 1; p <= look.partitions; ++p) {

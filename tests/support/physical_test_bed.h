@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 
 namespace azro::testing {
 
 // What sysfs shows of one drive; the defaults are a drive as it comes. nullopt: no such attribute.
 struct PhysicalDriveLook {
   std::optional<std::string> serial = "AZ0000000001";  // of the USB device
-  std::optional<std::string> vendor = "Velmo   ";     // INQUIRY fields, blank-padded as sysfs shows them
+  std::optional<std::string> vendor = "Velmo   ";      // INQUIRY fields, blank-padded as sysfs shows them
   std::optional<std::string> model = "AZRO crypt drive";
   bool genericNode = true;  // the SCSI generic driver made a node for it
   int partitions = 0;       // partitions of the disk it presents
@@ -27,16 +27,16 @@ struct PhysicalDriveLook {
 
 // What the node does to commands instead of handing them on untouched; the default does nothing.
 struct GenericNodeFault {
-  int ioctlErrno = 0;          // SG_IO fails with this error number; the drive sees nothing
-  unsigned hostStatus = 0;     // reported after the drive answered
-  unsigned driverStatus = 0;   // reported after the drive answered (low half: driver byte)
-  std::uint32_t shortBy = 0;   // bytes of a read reported as not transferred
+  int ioctlErrno = 0;         // SG_IO fails with this error number; the drive sees nothing
+  unsigned hostStatus = 0;    // reported after the drive answered
+  unsigned driverStatus = 0;  // reported after the drive answered (low half: driver byte)
+  std::uint32_t shortBy = 0;  // bytes of a read reported as not transferred
 };
 
 class PhysicalTestBed {
  public:
   struct Drive {
-    std::string scsiPath;     // sysfs paths
+    std::string scsiPath;  // sysfs paths
     std::string genericPath;
     std::string diskPath;
     std::string genericNode;  // e.g. "/dev/sg2"

@@ -1,4 +1,5 @@
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards, and the whole-file reads and
+// writes the tests make in it.
 #pragma once
 
 #include <string>
@@ -19,5 +20,10 @@ class TempDirectory {
  private:
   std::string mPath;
 };
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Replaces the file's content with the text.
+void WriteFile(const std::string& path, const std::string& text);
 
 }  // namespace azro::testing

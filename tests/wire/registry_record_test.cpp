@@ -1,5 +1,5 @@
 // The registry record's text form: known answer, round trip and what a reader refuses.
-#include "registry_record.h"
+#include "wire/registry_record.h"
 
 #include <gtest/gtest.h>
 

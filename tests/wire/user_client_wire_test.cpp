@@ -1,14 +1,7 @@
-// Byte layouts of the user-client records and of the socket frames, worked out by hand.
-#include "user_client_wire.h"
-
-#include "frame_io.h"
+// Byte layouts of the user-client records and of the frame header, worked out by hand.
+#include "wire/user_client_wire.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace azro::wire {
 namespace {
@@ -29,12 +22,12 @@ KernelRequest VendorReadRequest() {
 
 const Bytes kVendorReadBytes = {
     0xD8, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // CDB
-    0x0A,                                                                                              // CDB length
-    0x01,                                                                                              // direction
-    0x02,                                                                                              // option
-    0x00,                                                                                              // 0
-    0x00, 0x00, 0x00, 0x00,                                                                            // address
-    0x00, 0x02, 0x00, 0x00,                                                                            // 512 LE
+    0x0A,                                                                                            // CDB length
+    0x01,                                                                                            // direction
+    0x02,                                                                                            // option
+    0x00,                                                                                            // 0
+    0x00, 0x00, 0x00, 0x00,                                                                          // address
+    0x00, 0x02, 0x00, 0x00,                                                                          // 512 LE
 };
 
 TEST(KernelRequestTest, KnownAnswer) {
@@ -66,9 +59,24 @@ TEST(KernelRequestTest, DecodeIgnoresTheAddressAndRefusesBadFields) {
 
   const std::vector<std::pair<const char*, Bytes>> refused = {
       {"27 bytes", Bytes(kVendorReadBytes.begin(), kVendorReadBytes.end() - 1)},
-      {"29 bytes", [] { Bytes b = kVendorReadBytes; b.push_back(0); return b; }()},
-      {"direction 3", [] { Bytes b = kVendorReadBytes; b[17] = 3; return b; }()},
-      {"CDB length 17", [] { Bytes b = kVendorReadBytes; b[16] = 17; return b; }()},
+      {"29 bytes",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b.push_back(0);
+         return b;
+       }()},
+      {"direction 3",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b[17] = 3;
+         return b;
+       }()},
+      {"CDB length 17",
+       [] {
+         Bytes b = kVendorReadBytes;
+         b[16] = 17;
+         return b;
+       }()},
   };
   for (const auto& [name, bytes] : refused) EXPECT_FALSE(DecodeRequest(bytes)) << name;
 }
@@ -77,9 +85,9 @@ TEST(KernelReplyTest, KnownAnswer) {
   KernelReply reply;
   reply.status = 0x02;
   reply.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00, 0, 0, 0, 0};
-  const Bytes expected = {0x02, 0, 0, 0,                                                      // status, 3 unused
+  const Bytes expected = {0x02, 0, 0,    0,                                                     // status, 3 unused
                           0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00, 0, 0, 0, 0,  // sense
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                          // 14 unused
+                          0,    0, 0,    0, 0, 0, 0, 0,    0, 0, 0, 0, 0,    0};                // 14 unused
   auto encoded = EncodeReply(reply);
   EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), expected);
   auto decoded = DecodeReply(expected);
@@ -89,112 +97,20 @@ TEST(KernelReplyTest, KnownAnswer) {
   EXPECT_FALSE(DecodeReply(Bytes(35, 0)));
 }
 
-class FrameTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, mFds), 0); }
-  void TearDown() override {
-    for (int& fd : mFds) {
-      if (fd >= 0) ::close(fd);
-      fd = -1;
-    }
-  }
-  // A fresh pair of sockets, for the next case of a table.
-  void Reopen() {
-    TearDown();
-    SetUp();
-  }
-  void SendRaw(const Bytes& bytes) { ASSERT_EQ(::write(mFds[0], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  Bytes ReceiveRaw(std::size_t size) {
-    Bytes bytes(size);
-    EXPECT_EQ(::recv(mFds[1], bytes.data(), size, MSG_WAITALL), ssize_t(size));
-    return bytes;
-  }
-  void CloseWriter() {
-    ::close(mFds[0]);
-    mFds[0] = -1;
-  }
-
-  int mFds[2] = {-1, -1};
-};
-
-TEST_F(FrameTest, CallAndAnswerLayout) {
-  ASSERT_TRUE(WriteCall(mFds[0], {Selector::Command, {0x01, 0x02, 0x03}}));
-  EXPECT_EQ(ReceiveRaw(11), (Bytes{0x02, 0, 0, 0, 0x03, 0, 0, 0, 0x01, 0x02, 0x03}));
-  ASSERT_TRUE(WriteAnswer(mFds[0], {kReturnRefused, {}}));
-  EXPECT_EQ(ReceiveRaw(8), (Bytes{0x04, 0, 0, 0, 0, 0, 0, 0}));
+TEST(FrameHeaderTest, KnownAnswer) {
+  const auto encoded = EncodeFrameHeader({0x04030201, 0x00000123});
+  EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), (Bytes{0x01, 0x02, 0x03, 0x04, 0x23, 0x01, 0, 0}));
+  const FrameHeader decoded = DecodeFrameHeader(std::span<const std::uint8_t, kFrameHeaderSize>(encoded));
+  EXPECT_EQ(decoded.head, 0x04030201u);
+  EXPECT_EQ(decoded.length, 0x123u);
 }
 
-TEST_F(FrameTest, ReadBackWhatWasWritten) {
-  Bytes big(70000);
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i);
-  std::thread writer([&] {
-    WriteCall(mFds[0], {Selector::Command, big});
-    WriteAnswer(mFds[0], {kReturnNotOpen, {9, 8}});
-  });
-  CallFrame call;
-  ASSERT_EQ(ReadCallStatus(mFds[1], call), CallReadStatus::Read);
-  EXPECT_EQ(call.selector, Selector::Command);
-  EXPECT_EQ(call.payload, big);
-  AnswerFrame answer;
-  ASSERT_TRUE(ReadAnswer(mFds[1], answer, 2));
-  EXPECT_EQ(answer.code, kReturnNotOpen);
-  EXPECT_EQ(answer.payload, (Bytes{9, 8}));
-  writer.join();
-}
-
-Bytes Header(std::uint32_t head, std::uint32_t length) {
-  return {static_cast<std::uint8_t>(head),   0, 0, 0, static_cast<std::uint8_t>(length),
-          static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length >> 16),
-          static_cast<std::uint8_t>(length >> 24)};
-}
-
-TEST_F(FrameTest, ACallIsBoundedByWhatItCanCarry) {
-  const std::uint32_t largestCommand = kKernelRequestSize + kMaxTransferBytes;
-  const struct {
-    const char* name;
-    std::uint32_t head;
-    std::uint32_t length;
-    CallReadStatus status;  // once the announced bytes, if any may come, have come
-  } cases[] = {
-      {"unknown selector", 3, 1, CallReadStatus::Malformed},
-      {"handshake record", 0, 35, CallReadStatus::Read},
-      {"handshake longer than its record", 0, 36, CallReadStatus::Malformed},
-      {"empty close", 1, 0, CallReadStatus::Read},
-      {"close with a payload", 1, 1, CallReadStatus::Malformed},
-      {"command with the largest transfer", 2, largestCommand, CallReadStatus::Read},
-      {"command beyond the largest transfer", 2, largestCommand + 1, CallReadStatus::Malformed},
-      {"64 MiB announced", 2, 64u << 20, CallReadStatus::Malformed},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reopen();
-    std::thread writer([&] {
-      SendRaw(Header(c.head, c.length));
-      if (c.status == CallReadStatus::Read) SendRaw(Bytes(c.length, 0x5A));
-    });
-    CallFrame call;
-    EXPECT_EQ(ReadCallStatus(mFds[1], call), c.status);
-    if (c.status == CallReadStatus::Read) {
-      EXPECT_EQ(call.payload.size(), c.length);
-    }
-    writer.join();
-  }
-}
-
-TEST_F(FrameTest, AnAnnouncedLengthTakesMemoryOnlyAsTheBytesArrive) {
-  SendRaw(Header(2, kKernelRequestSize + kMaxTransferBytes));
-  SendRaw(Bytes(100, 1));
-  CloseWriter();
-  CallFrame call;
-  EXPECT_EQ(ReadCallStatus(mFds[1], call), CallReadStatus::PeerGone);
-  EXPECT_LT(call.payload.capacity(), kMaxTransferBytes / 4);
-}
-
-TEST_F(FrameTest, AnAnswerLargerThanTheCallCanGetIsRefused) {
-  SendRaw(Header(0, 549));
-  SendRaw(Bytes(549, 0));
-  AnswerFrame answer;
-  EXPECT_FALSE(ReadAnswer(mFds[1], answer, 548));
+TEST(FrameHeaderTest, OnlyTheThreeSelectorsNameACall) {
+  EXPECT_EQ(CallSelector(0), Selector::Handshake);
+  EXPECT_EQ(CallSelector(1), Selector::Close);
+  EXPECT_EQ(CallSelector(2), Selector::Command);
+  EXPECT_FALSE(CallSelector(3));
+  EXPECT_FALSE(CallSelector(0x100));
 }
 
 TEST(FrameBoundsTest, AnswerBoundFollowsTheCall) {
@@ -220,57 +136,6 @@ TEST(FrameBoundsTest, AnswerBoundFollowsTheCall) {
       {"command without its request", {Selector::Command, Bytes(27, 0)}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(MaxAnswerPayload(c.call), c.bound) << c.name;
-}
-
-// A clock that moves on by a step each time it is asked, so that a deadline passes without waiting for it.
-struct SteppingTime {
-  std::int64_t left;
-  std::int64_t step;
-  int asked = 0;
-  TimeLeft Budget() {
-    return [this] {
-      ++asked;
-      return left -= step;
-    };
-  }
-};
-
-TEST_F(FrameTest, OneDeadlineCoversTheWholeFrame) {
-  const struct {
-    const char* name;
-    Bytes sent;  // all the peer ever sends
-  } cases[] = {
-      {"silent peer", {}},
-      {"header cut short", {0x02, 0, 0}},
-      {"payload cut short", {0x02, 0, 0, 0, 0x10, 0, 0, 0, 0x01}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reopen();
-    if (!c.sent.empty()) SendRaw(c.sent);
-    SteppingTime time{30000, 10000};
-    CallFrame call;
-    EXPECT_EQ(ReadCallStatus(mFds[1], call, time.Budget()), CallReadStatus::TimedOut);
-    EXPECT_LE(time.asked, 4);
-    AnswerFrame answer;
-    SteppingTime again{30000, 10000};
-    EXPECT_FALSE(ReadAnswer(mFds[1], answer, 64, again.Budget()));
-  }
-}
-
-TEST_F(FrameTest, CutFrameMeansThePeerIsGone) {
-  SendRaw({0x02, 0, 0, 0, 0x10, 0, 0, 0, 0x01});
-  CloseWriter();
-  CallFrame call;
-  EXPECT_EQ(ReadCallStatus(mFds[1], call), CallReadStatus::PeerGone);
-}
-
-TEST_F(FrameTest, ClosedPeerBetweenFrames) {
-  CloseWriter();
-  CallFrame call;
-  EXPECT_EQ(ReadCallStatus(mFds[1], call), CallReadStatus::PeerGone);
-  AnswerFrame answer;
-  EXPECT_FALSE(ReadAnswer(mFds[1], answer, 0));
 }
 
 }  // namespace

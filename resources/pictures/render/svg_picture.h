@@ -8,4 +8,4 @@
 // drawing and add their own layer). Without alpha the result is laid on white and stored without an
 // alpha channel; `mirrored` flips it left to right (the right hand is the left one in a mirror).
 // A null image means one of the files could not be read.
-QImage renderSvgPicture(const QStringList &layers, QSize size, bool alpha, bool mirrored);
+QImage renderSvgPicture(const QStringList& layers, QSize size, bool alpha, bool mirrored);

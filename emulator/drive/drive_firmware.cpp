@@ -1,4 +1,4 @@
-#include "drive_firmware.h"
+#include "emulator/drive/drive_firmware.h"
 
 namespace azro::emulator {
 

@@ -1,15 +1,15 @@
-#include "emulated_drive.h"
+#include "emulator/drive/emulated_drive.h"
 
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 
-#include "configuration_disk.h"
-#include "data_disk.h"
-#include "handshake_check.h"
-#include "scsi_target.h"
-#include "drive_firmware.h"
-#include "sense_data.h"
+#include "emulator/core/configuration_disk.h"
+#include "emulator/core/data_disk.h"
+#include "emulator/core/handshake_check.h"
+#include "emulator/drive/scsi_target.h"
+#include "emulator/drive/drive_firmware.h"
+#include "emulator/core/sense_data.h"
 
 namespace azro::emulator {
 namespace {

@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
-std::uint16_t LinkCrcAdd(std::uint16_t aCrc, std::uint8_t aByte);
+namespace azro::device {
+
+std::uint16_t Crc16Add(std::uint16_t aCrc, std::uint8_t aByte);
+
+}  // namespace azro::device

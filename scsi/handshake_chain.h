@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace VelmoScsiLib {
+namespace azro::scsi {
 
 inline std::vector<std::uint8_t> PrependTable(const std::vector<std::uint8_t>& bytes,
                                               std::span<const std::uint8_t> table) {
@@ -14,4 +14,4 @@ inline std::vector<std::uint8_t> PrependTable(const std::vector<std::uint8_t>& b
   return copy;
 }
 
-}  // namespace VelmoScsiLib
+}  // namespace azro::scsi

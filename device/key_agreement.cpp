@@ -1,4 +1,4 @@
-#include "device/KeyAgreement.h"
+#include "device/key_agreement.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace KeyAgreement {
+namespace azro::device::key_agreement {
 
 const std::uint8_t kGroupPrime[kValueSize] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC9, 0x0F, 0xDA, 0xA2, 0x21, 0x68, 0xC2, 0x34, 0xC4, 0xC6, 0x62,
@@ -112,4 +112,4 @@ bool SharedSecret(evp_pkey_st* keyPair, const std::uint8_t* peerValue, std::uint
   return true;
 }
 
-}  // namespace KeyAgreement
+}  // namespace azro::device::key_agreement

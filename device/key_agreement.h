@@ -7,7 +7,7 @@
 
 struct evp_pkey_st;
 
-namespace KeyAgreement {
+namespace azro::device::key_agreement {
 
 constexpr std::size_t kValueSize = 128;
 
@@ -22,4 +22,4 @@ bool PublicValue(const evp_pkey_st* keyPair, std::uint8_t* value);
 // Refuses peer values outside 2..p-2.
 bool SharedSecret(evp_pkey_st* keyPair, const std::uint8_t* peerValue, std::uint8_t* secret);
 
-}  // namespace KeyAgreement
+}  // namespace azro::device::key_agreement

@@ -2,10 +2,10 @@
 // fingerprint module answering the module requests that the session carries.
 #pragma once
 
-#include "fingerprint_module.h"
-#include "module_clock.h"
-#include "packet_firmware.h"
-#include "secure_session_firmware.h"
+#include "emulator/module/fingerprint_module.h"
+#include "emulator/module/module_clock.h"
+#include "emulator/core/packet_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 
 namespace azro::emulator {
 

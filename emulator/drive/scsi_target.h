@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "emulated_drive.h"
-#include "sector_disk.h"
-#include "user_client_wire.h"
+#include "emulator/drive/emulated_drive.h"
+#include "emulator/core/sector_disk.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator {
 

@@ -1,4 +1,4 @@
-#include "scsi_target.h"
+#include "emulator/drive/scsi_target.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 
 #include <azro/drive_settings.h>
 
-#include "crc8_maxim.h"
-#include "disk_signatures.h"
-#include "sense_data.h"
+#include "emulator/core/crc8_maxim.h"
+#include "emulator/core/disk_signatures.h"
+#include "emulator/core/sense_data.h"
 
 namespace azro::emulator {
 namespace {
@@ -20,16 +20,16 @@ constexpr std::size_t kInquiryLength = 96;
 // Standard inquiry data of a direct-access block device that is not removable.
 std::array<std::uint8_t, kInquiryLength> InquiryData() {
   std::array<std::uint8_t, kInquiryLength> data{};
-  data[0] = 0x00;                    // direct-access block device
-  data[1] = 0x00;                    // not removable: the drive swaps the disk it presents, not a medium
-  data[2] = 0x05;                    // version
-  data[3] = 0x02;                    // response data format
-  data[4] = kInquiryLength - 5;      // additional length
+  data[0] = 0x00;                // direct-access block device
+  data[1] = 0x00;                // not removable: the drive swaps the disk it presents, not a medium
+  data[2] = 0x05;                // version
+  data[3] = 0x02;                // response data format
+  data[4] = kInquiryLength - 5;  // additional length
   auto put = [&data](std::size_t at, std::string_view text) { std::copy(text.begin(), text.end(), data.begin() + at); };
   put(8, "Velmo   ");
   put(16, "AZRO crypt drive");
   put(32, "1.00");
-  put(36, "AZ1000");                 // vendor-specific: hardware and firmware generation
+  put(36, "AZ1000");  // vendor-specific: hardware and firmware generation
   return data;
 }
 
@@ -135,8 +135,8 @@ CommandAnswer VendorRead(const wire::KernelRequest& request, SectorDisk& disk, c
   return answer;
 }
 
-CommandAnswer VendorWrite(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut,
-                          SectorDisk& disk, const FaultKnobs& faults) {
+CommandAnswer VendorWrite(const wire::KernelRequest& request, std::span<const std::uint8_t> dataOut, SectorDisk& disk,
+                          const FaultKnobs& faults) {
   const BlockRange range = RangeOf(request);
   const std::uint32_t length = range.count * kSectorSize;
   const Direction expected = length == 0 ? Direction::None : Direction::ToDevice;

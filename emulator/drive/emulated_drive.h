@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "packet_firmware.h"
-#include "registry_record.h"
-#include "user_client_wire.h"
+#include "emulator/core/packet_firmware.h"
+#include "wire/registry_record.h"
+#include "wire/user_client_wire.h"
 
 namespace azro::emulator {
 
