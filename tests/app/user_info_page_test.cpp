@@ -127,11 +127,11 @@ void UserInfoPageTest::typing() {
   const QString shown = page.nameLineEdit->text();
   QCOMPARE(page.sameNameTimer.interval(), 1000);
   QTRY_COMPARE_WITH_TIMEOUT(platform->alerts.size(), 1, 10000);
-  const AlertSpec& spec = platform->alerts.first();
-  QCOMPARE(spec.icon, AlertCritical);
-  QCOMPARE(spec.text, QStringLiteral("Another user already uses this name. "));
-  QCOMPARE(spec.informativeText, QStringLiteral("Please choose another name. "));
-  QCOMPARE(spec.buttonTexts, (std::array<QString, 3>{QStringLiteral("OK"), QString(), QString()}));
+  const AlertSpec& shownAlert = platform->alerts.first();
+  QCOMPARE(shownAlert.icon, AlertCritical);
+  QCOMPARE(shownAlert.text, QStringLiteral("Another user already uses this name. "));
+  QCOMPARE(shownAlert.informativeText, QStringLiteral("Please choose another name. "));
+  QCOMPARE(shownAlert.buttonTexts, (std::array<QString, 3>{QStringLiteral("OK"), QString(), QString()}));
   QCOMPARE(page.nameLineEdit->text(), shown);
   QCOMPARE(user->getName(), userName);
   QVERIFY(!page.sameNameTimer.isActive());
