@@ -17,7 +17,6 @@ namespace disks = azro::platform::disks;
 
 namespace {
 
-const QString volumeLabel = QStringLiteral("AZRO");
 const QString volumeIconName = QStringLiteral(".VolumeIcon.icns");
 
 }  // namespace
@@ -78,7 +77,8 @@ void FormatWorkerThread::formatDisk() {
     return;
   }
   qDebug("partition created");
-  const DiskStepResult formatted = attempt([&tools] { return tools->formatPartition(volumeLabel); });
+  const DiskStepResult formatted =
+      attempt([&tools] { return tools->formatPartition(QString::fromLatin1(volumeLabel)); });
   if (formatted.outcome != DiskStepResult::Done) {
     failToLaunch(formatted);
     return;

@@ -18,6 +18,9 @@ namespace azro::platform::disks {
 class DiskWatch;
 }  // namespace azro::platform::disks
 
+// The label formatting gives the drive's data disk.
+constexpr char volumeLabel[] = "AZRO";
+
 // How long the drive is given to present its data disk after unlocking.
 constexpr std::uint32_t diskAppearWaitMs = 30000;
 // Each disk tool and the icon get this many attempts, with this pause after each failed one.

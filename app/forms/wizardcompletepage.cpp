@@ -1,17 +1,11 @@
 #include "app/forms/wizardcompletepage.h"
 
+#include "app/format_worker.h"
 #include "app/forms/form_conventions.h"
 
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace {
-
-// The label formatting gives the drive's data disk.
-const QString volumeName = QStringLiteral("AZRO");
-
-}  // namespace
 
 WizardCompletePage::WizardCompletePage(QWidget* parent, const QString& name, Qt::WindowFlags flags)
     : QWidget(parent, flags) {
@@ -36,7 +30,8 @@ void WizardCompletePage::init() {
   CongratsTextLabel->setText(
       tr("<p align=\"center\"><font size=\"+1\"><b>Congratulations!</b></font></p>Your AZRO drive is now ready "
          "to use.") +
-      QLatin1Char(' ') + tr("To access it, click on the \"%1\" volume mounted on your desktop.").arg(volumeName));
+      QLatin1Char(' ') +
+      tr("To access it, click on the \"%1\" volume mounted on your desktop.").arg(QLatin1String(volumeLabel)));
 }
 
 void WizardCompletePage::languageChange() {
