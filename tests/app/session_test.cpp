@@ -19,6 +19,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const FingerRecord& record) { return {record.stored().begin(), record.stored().end()}; }
 
+// One fingerprint stored with that record, through a login of its own: its slot, or -1 when the drive refused.
+std::int64_t storeRecordedFinger(std::uint32_t finger, const Bytes& record) {
+  PreparingLogin login;
+  const std::int64_t slot = login.storeFinger(finger);
+  return slot >= 0 && login.setData(std::uint32_t(slot), record) ? slot : -1;
+}
+
 }  // namespace
 
 class SessionTest : public SessionFixture {
@@ -321,12 +328,8 @@ void SessionTest::setFingerDataSendsTheRecordUpToItsName() {
 
 void SessionTest::setFingerDataWithoutRecordDeletesTheFinger() {
   SoftwareDrive drive;
-  std::int64_t slot = -1;
-  {
-    PreparingLogin login;
-    slot = login.storeFinger(5);
-    QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 0, 0, "20070315", "Anna")));
-  }
+  const std::int64_t slot = storeRecordedFinger(5, recordBytes(1, 0, 0, "20070315", "Anna"));
+  QVERIFY(slot >= 0);
   AZROcryptDevice* session = driveSession();
   QVERIFY(session);
   QCOMPARE(session->fingerList().size(), 1);
@@ -405,12 +408,8 @@ void SessionTest::savedUserReadsBackInANewSession() {
 
 void SessionTest::savedUserWritesOnlyTheNewFinger() {
   SoftwareDrive drive;
-  std::int64_t first = -1;
-  {
-    PreparingLogin login;
-    first = login.storeFinger(1);
-    QVERIFY(login.setData(std::uint32_t(first), recordBytes(1, 4, 3, "20070315", "Anna")));
-  }
+  const std::int64_t first = storeRecordedFinger(1, recordBytes(1, 4, 3, "20070315", "Anna"));
+  QVERIFY(first >= 0);
   AZROcryptDevice* session = driveSession();
   QVERIFY(session);
   AZROcryptUser user = *session->users().value(3);
@@ -436,12 +435,8 @@ void SessionTest::savedUserWritesOnlyTheNewFinger() {
 
 void SessionTest::undatedUserIsSavedWithTodaysDate() {
   SoftwareDrive drive;
-  std::int64_t slot = -1;
-  {
-    PreparingLogin login;
-    slot = login.storeFinger(1);
-    QVERIFY(login.setData(std::uint32_t(slot), recordBytes(1, 4, 3, "2007ab15", "Anna")));
-  }
+  const std::int64_t slot = storeRecordedFinger(1, recordBytes(1, 4, 3, "2007ab15", "Anna"));
+  QVERIFY(slot >= 0);
   AZROcryptDevice* session = driveSession();
   QVERIFY(session);
   AZROcryptUser user = *session->users().value(3);
