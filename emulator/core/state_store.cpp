@@ -52,6 +52,8 @@ bool InFamily(std::string_view key, std::string_view prefix, std::uint32_t count
 
 StateStore::StateStore(std::string path) : mPath(std::move(path)) {
   if (mPath.empty()) return;
+  // A write cut short by a kill or a power cut leaves its temporary file; the state file itself is whole.
+  RemoveLeftoverTemporaries(mPath);
   const auto text = ReadStateFile(mPath);
   if (!text) return;  // no file yet: a factory-new drive
   try {

@@ -19,8 +19,9 @@ namespace azro::emulator {
 class StateStore {
  public:
   // An empty path keeps the state in memory only. A missing file is a memory never written: a factory-new
-  // drive. Throws std::runtime_error, naming the file and what is wrong with it, when the file cannot be read
-  // or is damaged (cut, changed, or of another format).
+  // drive. Temporary files that a write cut short left beside the file are removed first. Throws std::runtime_error,
+  // naming the file and what is wrong with it, when the file cannot be read or is damaged (cut, changed, or of another
+  // format).
   explicit StateStore(std::string path);
 
   // Declarations, made by each owner before it uses its keys; declaring a key again changes nothing.

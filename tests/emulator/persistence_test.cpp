@@ -160,6 +160,31 @@ TEST_F(PersistenceTest, StateFileFormat) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.Path()), {}), 1);  // no temporary files left
 }
 
+TEST_F(PersistenceTest, AStartingDriveRemovesTheTemporaryFilesOfItsCutWritesAndNothingElse) {
+  // What a write cut short leaves: "<state>.tmp" and six letters or digits, as mkstemp names it.
+  const std::vector<std::string> leftovers = {"drive.state.tmpAbC123", "drive.state.tmp000000",
+                                              "drive.state.tmpzZzZzZ"};
+  // Names one character short or long, outside mkstemp's alphabet, or of another file.
+  const std::vector<std::string> others = {"drive.state.tmpAbC12",  "drive.state.tmpAbC1234", "drive.state.tmp-bC123",
+                                           "drive.state.tmpAb 123", "drive.statx.tmpAbC123",  "other.state.tmpAbC123",
+                                           "drive.state.bakAbC123", "data.img.tmpAbC123"};
+  for (const auto& name : leftovers) WriteFile(mDir.File(name), "cut");
+  for (const auto& name : others) WriteFile(mDir.File(name), "kept");
+  // Only regular files in the state file's own folder are its temporary files.
+  std::filesystem::create_directory(mDir.File("drive.state.tmpFolder"));
+  std::filesystem::create_symlink(mDir.File("data.img.tmpAbC123"), mDir.File("drive.state.tmpLink12"));
+  std::filesystem::create_directory(mDir.File("inner"));
+  WriteFile(mDir.File("inner/drive.state.tmpAbC123"), "kept");
+
+  { EmulatedDrive drive(Options()); }
+
+  for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(mDir.File(name))) << name;
+  for (const auto& name : others) EXPECT_EQ(ReadFile(mDir.File(name)), "kept") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(mDir.File("drive.state.tmpFolder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(mDir.File("drive.state.tmpLink12")));
+  EXPECT_EQ(ReadFile(mDir.File("inner/drive.state.tmpAbC123")), "kept");
+}
+
 TEST_F(PersistenceTest, MalformedAndUndeclaredKeysAreRefused) {
   StateStore store(mDir.File("drive.state"));
   const std::uint8_t byte[] = {1};
