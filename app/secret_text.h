@@ -1,4 +1,4 @@
-// Pass phrases are wiped from memory as soon as they are no longer needed.
+// Pass phrases are wiped from memory as soon as they are no longer needed, and never written to a core dump.
 #pragma once
 
 #include <QByteArray>
@@ -8,3 +8,6 @@
 // string is not touched: the string takes its own copy first and wipes that.
 void wipeText(QString& text);
 void wipeText(QByteArray& text);
+
+// Turns core dumps of this process off, before it holds any pass phrase; false when the system refused.
+bool turnCoreDumpsOff();

@@ -19,6 +19,7 @@
 #include "app/forms/passprintpage.h"
 #include "app/forms/userslist.h"
 #include "app/forms/wizardcompletepage.h"
+#include "app/secret_text.h"
 #include "app/style.h"
 #include "app/translation.h"
 
@@ -109,6 +110,7 @@ void dispatch(const QList<AZROcryptDevice*>* sessions) {
 }  // namespace
 
 int runTool(QMacAzroApplication& app) {
+  if (!turnCoreDumpsOff()) qDebug("core dumps could not be turned off");
   if (app.isRunning()) return 0;
 
   QTranslator translator;

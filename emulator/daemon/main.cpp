@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +101,14 @@ void EnsureRegistryDirectory(const std::string& path) {
   }
 }
 
+// The drive's keys and pass phrase live in this process's memory: none of it may end up in a core dump.
+void TurnCoreDumpsOff() {
+  const rlimit none{0, 0};
+  if (::setrlimit(RLIMIT_CORE, &none) != 0 || ::prctl(PR_SET_DUMPABLE, 0) != 0) {
+    throw std::runtime_error("cannot turn core dumps off");
+  }
+}
+
 // Signals are taken synchronously from a descriptor, so that no thread is interrupted in the middle of a call.
 int BlockStopSignals() {
   sigset_t signals;
@@ -143,6 +153,7 @@ void ServeUntilStopped(int signalFd, std::vector<std::unique_ptr<ServedDrive>>& 
 }
 
 int Run(int argc, char** argv) {
+  TurnCoreDumpsOff();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = ParseDaemonOptions(args, std::getenv("AZRO_DRIVE_REGISTRY"), error);

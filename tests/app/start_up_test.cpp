@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -99,6 +101,7 @@ class StartUpTest : public QObject {
   void cleanup();
   // Runs first: once this process has registered its instance, it keeps the registration.
   void anotherInstanceShowsNothing();
+  void coreDumpsAreOffFirstOfAll();
   void outcomes_data();
   void outcomes();
 
@@ -130,6 +133,20 @@ void StartUpTest::anotherInstanceShowsNothing() {
   QVERIFY(platform.alerts.isEmpty());
   QVERIFY(sequence.shown.isEmpty());
   QCOMPARE(drives.connectionsMade(), 0u);
+}
+
+// The tool holds pass phrases: whatever happens next, the system writes no core dump of it. Turned off even
+// before the tool looks for another instance, so this start, which ends there, shows it.
+void StartUpTest::coreDumpsAreOffFirstOfAll() {
+  SingleInstanceLock other(SingleInstanceLock::userRuntimeDirectory(), QString::fromLatin1(azroApplicationId));
+  QVERIFY(other.acquire());
+  QCOMPARE(runTool(*qobject_cast<QMacAzroApplication*>(QCoreApplication::instance())), 0);
+
+  QCOMPARE(prctl(PR_GET_DUMPABLE), 0);
+  rlimit coreSize{};
+  QCOMPARE(getrlimit(RLIMIT_CORE, &coreSize), 0);
+  QCOMPARE(coreSize.rlim_cur, rlim_t(0));
+  QCOMPARE(coreSize.rlim_max, rlim_t(0));
 }
 
 void StartUpTest::outcomes_data() {

@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -187,6 +188,31 @@ TEST(DaemonTest, ConnectionsBeyondTheLimitWaitUntilOneEnds) {
   EXPECT_EQ(answer.code, wire::kReturnSuccess);
   ::close(waiting);
   for (int fd : silent) ::close(fd);
+}
+
+// The daemon holds the drive's keys and pass phrase: the system writes no core dump of it.
+TEST(DaemonTest, KeepsItsMemoryOutOfCoreDumps) {
+  TempDirectory dir;
+  DaemonProcess daemon =
+      StartDaemon({"--drive", "d", "--state", dir.File("s"), "--data-image", dir.File("i")}, dir.File("registry"));
+  ASSERT_EQ(daemon.FirstLine(), "ready\n");
+  const std::string process = "/proc/" + std::to_string(daemon.Pid());
+
+  std::istringstream limits(ReadFile(process + "/limits"));
+  std::string line;
+  while (std::getline(limits, line) && !line.starts_with("Max core file size")) {
+  }
+  std::istringstream sizes(line.substr(std::string_view("Max core file size").size()));
+  std::string soft, hard;
+  sizes >> soft >> hard;
+  EXPECT_EQ(soft, "0") << line;
+  EXPECT_EQ(hard, "0") << line;
+  // The system gives the files of a process that may not be dumped to root; as root that says nothing.
+  struct stat info {};
+  ASSERT_EQ(::stat((process + "/environ").c_str(), &info), 0);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(info.st_uid, 0u);
+  }
 }
 
 TEST(DaemonTest, RefusesToStartWithoutARegistry) {

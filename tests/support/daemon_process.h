@@ -24,6 +24,7 @@ class DaemonProcess {
   std::string FirstLine();
   // SIGTERM, a bounded wait, then SIGKILL. Returns the exit status, or -1 when it did not end by itself.
   int Stop();
+  pid_t Pid() const { return mPid; }
 
  private:
   pid_t mPid = -1;
