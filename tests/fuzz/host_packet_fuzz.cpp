@@ -1,21 +1,20 @@
 // The host's secure packet opener: any 512 bytes read from the packet sector, with or without an encryption key,
-// are refused or opened without reading or writing outside the packet.
-#include <algorithm>
+// are refused or opened without reading or writing outside the packet. The target frames and seals what it is
+// given when asked to (host_packet_input.h), so that the opener is fuzzed behind its checks too.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "device/cAZROCrypto.h"
+#include "host_packet_input.h"
+
+namespace input = azro::testing::host_packet_input;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The first byte chooses whether a key is in force; the rest is the packet (padded with zeros).
-  const bool encrypted = (data[0] & 1) != 0;
-  std::array<std::uint8_t, 512> packet{};
-  std::copy_n(data + 1, std::min<std::size_t>(size - 1, packet.size()), packet.begin());
-  const std::array<std::uint8_t, 16> macKey{0x4D, 0x41, 0x43};
-  const std::array<std::uint8_t, 16> encKey{0x45, 0x4E, 0x43};
+  input::Input packet = input::MakeInput(data, size);
   std::array<std::uint8_t, 8> chain{};
-  cAZROCrypto::OpenPacket(packet.data(), macKey.data(), encrypted ? encKey.data() : nullptr, chain.data());
+  cAZROCrypto::OpenPacket(packet.packet.data(), input::kMacKey.data(),
+                          packet.encrypted ? input::kEncKey.data() : nullptr, chain.data());
   return 0;
 }
