@@ -20,6 +20,8 @@ bool IsOpen(const std::unique_ptr<user_client::Connection>& connection) {
 
 bool IsConsistent(const ScsiCommand& command) {
   if ((command.sBufferPt != nullptr) != (command.sBufferLength != 0)) return false;
+  // No drive transfers more at once: refused before the call, as the user client would refuse it.
+  if (command.sBufferLength > wire::kMaxTransferBytes) return false;
   // The descriptor holds no more than kCdbCapacity bytes; a longer length would read past it.
   return command.sCdbLength <= kCdbCapacity;
 }
@@ -58,7 +60,7 @@ bool ScsiEnvironment::Open() {
     return false;
   }
   if (SendHandshake({})) return true;
-  Close();
+  ReleaseConnection();
   return false;
 }
 
@@ -67,34 +69,39 @@ bool ScsiEnvironment::Close() {
     mConnectionPt.reset();
     return true;
   }
-  const user_client::Connection connection = *mConnectionPt;
-  int code = user_client::CloseCall(connection);
+  const int code = user_client::CloseCall(*mConnectionPt);
   // The connection is given back also when the close call failed, so that nothing stays open;
   // the close call's failure still decides the result.
-  const int serviceCode = user_client::ServiceClose(connection);
-  if (code == user_client::kSuccess) code = serviceCode;
+  const bool released = ReleaseConnection();
+  return code == user_client::kSuccess && released;
+}
+
+bool ScsiEnvironment::ReleaseConnection() {
+  const int code = IsOpen(mConnectionPt) ? user_client::ServiceClose(*mConnectionPt) : user_client::kSuccess;
   mConnectionPt.reset();
   return code == user_client::kSuccess;
 }
 
 bool ScsiEnvironment::Execute(ScsiCommand& command, ScsiStatusArea& status) {
   if (!IsOpen(mConnectionPt) && !Open()) return false;
-
-  int code = user_client::kBadArgument;
-  if (IsConsistent(command)) {
-    const wire::KernelRequest request = MakeRequest(command);
-    std::span<std::uint8_t> data(static_cast<std::uint8_t*>(command.sBufferPt), command.sBufferLength);
-    wire::KernelReply reply;
-    std::size_t received = 0;
-    code = user_client::Command(*mConnectionPt, request, data, reply, received);
-    if (code == user_client::kSuccess) {
-      mReceived = received;
-      status[0] = reply.status;
-      std::memcpy(&status[1], reply.sense.data(), reply.sense.size());
-    }
+  // Refused before any call: the connection is still in step and ends as usual.
+  if (!IsConsistent(command)) {
+    Close();
+    return false;
   }
-  const bool closed = Close();
-  return closed && code == user_client::kSuccess;
+
+  const wire::KernelRequest request = MakeRequest(command);
+  std::span<std::uint8_t> data(static_cast<std::uint8_t*>(command.sBufferPt), command.sBufferLength);
+  wire::KernelReply reply;
+  std::size_t received = 0;
+  if (user_client::Command(*mConnectionPt, request, data, reply, received) != user_client::kSuccess) {
+    ReleaseConnection();
+    return false;
+  }
+  mReceived = received;
+  status[0] = reply.status;
+  std::memcpy(&status[1], reply.sense.data(), reply.sense.size());
+  return Close();
 }
 
 bool ScsiEnvironment::SendHandshake(const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,6 @@
 // Root of the SCSI command classes: one drive's description and a user-client connection to its driver.
-// Every command opens a connection, hands-shake, sends the command and closes again.
+// Every command opens a connection, hands-shake, sends the command and closes again; after a failed call the
+// connection is given back without the close call.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,9 @@ class ScsiEnvironment {
   VelmoSDK::SmartPtr<DriveInfo> mDriveInfo;
 
  private:
+  // Ends the connection without the close call: after a failed call the drive may be gone or out of step.
+  bool ReleaseConnection();
+
   std::size_t mReceived = 0;
 };
 

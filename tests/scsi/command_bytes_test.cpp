@@ -123,10 +123,10 @@ TEST_F(CommandBytesTest, FailedVendorModeSwitchKeepsTheFlag) {
   host.ClearCalls();
   std::uint8_t sector[512] = {};
   EXPECT_FALSE(cartridge().VendorRead(2, 1, sector, sizeof sector));
-  // Still in vendor mode: the read was tried, its handshake refused and its connection closed.
-  ASSERT_EQ(host.Calls().size(), 2u);
+  // Still in vendor mode: the read was tried, its handshake refused and its connection given back.
+  ASSERT_EQ(host.Calls().size(), 1u);
   EXPECT_EQ(host.Calls()[0].call.selector, wire::Selector::Handshake);
-  EXPECT_EQ(host.Calls()[1].call.selector, wire::Selector::Close);
+  EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
 }
 
 }  // namespace

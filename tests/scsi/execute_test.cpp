@@ -20,6 +20,9 @@ std::vector<wire::Selector> Selectors(const std::vector<RecordedCall>& calls) {
 const std::vector<wire::Selector> kNoCommand = {wire::Selector::Handshake, wire::Selector::Close};
 const std::vector<wire::Selector> kOneCommand = {wire::Selector::Handshake, wire::Selector::Command,
                                                  wire::Selector::Close};
+// After a failed call the connection is given back without the close call.
+const std::vector<wire::Selector> kRefusedHandshake = {wire::Selector::Handshake};
+const std::vector<wire::Selector> kFailedCommand = {wire::Selector::Handshake, wire::Selector::Command};
 
 class ExecuteTest : public LibraryTest {
  protected:
@@ -60,6 +63,7 @@ TEST_F(ExecuteTest, EveryCommandOpensAndClosesItsOwnConnection) {
 TEST_F(ExecuteTest, InconsistentCommandsAreRefusedAfterAFullOpenAndClose) {
   Use();
   std::uint8_t buffer[16] = {};
+  std::vector<std::uint8_t> huge(wire::kMaxTransferBytes + 512);
   struct Case {
     const char* what;
     void* buffer;
@@ -71,6 +75,7 @@ TEST_F(ExecuteTest, InconsistentCommandsAreRefusedAfterAFullOpenAndClose) {
       {"length without a buffer", nullptr, 16, 6},
       {"CDB longer than the descriptor holds", nullptr, 0, 13},
       {"CDB of 16 bytes", nullptr, 0, 16},
+      {"buffer above the largest transfer", huge.data(), static_cast<std::uint32_t>(huge.size()), 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +111,8 @@ TEST_F(ExecuteTest, RefusedHandshakeFailsWithoutACommand) {
   ScsiCommand cmd = TestUnitReady();
   ScsiStatusArea status{};
   EXPECT_FALSE(command->Execute(cmd, status));
-  EXPECT_EQ(Selectors(host.Calls()), kNoCommand);
+  EXPECT_EQ(Selectors(host.Calls()), kRefusedHandshake);
+  EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
 }
 
 TEST_F(ExecuteTest, AFailedCloseFailsTheCommandButGivesTheConnectionBack) {
@@ -124,17 +130,34 @@ TEST_F(ExecuteTest, AFailedCloseFailsTheCommandButGivesTheConnectionBack) {
 }
 
 TEST_F(ExecuteTest, AFailedCommandCallLeavesTheStatusAreaUntouched) {
-  host.AddScriptedDrive(ScriptedRecord(), [](const wire::CallFrame& call) {
-    if (call.selector == wire::Selector::Command) return wire::AnswerFrame{wire::kReturnError, {}};
+  struct Case {
+    const char* what;
+    wire::AnswerFrame answer;
+  };
+  const Case cases[] = {
+      {"the drive failed it", {wire::kReturnError, {}}},
+      {"the drive found it malformed", {wire::kReturnBadArgument, {}}},
+      {"the drive took it for one before the handshake", {wire::kReturnNotOpen, {}}},
+      {"an answer too short for a reply", {wire::kReturnSuccess, {0x00, 0x00}}},
+  };
+  wire::AnswerFrame answer;
+  host.AddScriptedDrive(ScriptedRecord(), [&answer](const wire::CallFrame& call) {
+    if (call.selector == wire::Selector::Command) return answer;
     return wire::AnswerFrame{};
   });
   command = std::make_unique<VelmoScsiLib::ScsiGeneric>(FirstDrive());
-  ScsiCommand cmd = TestUnitReady();
-  ScsiStatusArea status;
-  status.fill(0xEE);
-  EXPECT_FALSE(command->Execute(cmd, status));
-  EXPECT_EQ(status[0], 0xEE);
-  EXPECT_EQ(Selectors(host.Calls()), kOneCommand);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answer = c.answer;
+    host.ClearCalls();
+    ScsiCommand cmd = TestUnitReady();
+    ScsiStatusArea status;
+    status.fill(0xEE);
+    EXPECT_FALSE(command->Execute(cmd, status));
+    EXPECT_EQ(status[0], 0xEE);
+    EXPECT_EQ(Selectors(host.Calls()), kFailedCommand);
+    EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
+  }
 }
 
 TEST_F(ExecuteTest, AServiceNotOfTheDriverClassIsNeverOpened) {

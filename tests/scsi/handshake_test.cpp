@@ -97,9 +97,10 @@ TEST_F(HandshakeTest, RefusedHandshakeFailsTheCommandBeforeItIsSent) {
   command.sCdbLength = 6;
   VelmoScsiLib::ScsiStatusArea status{};
   EXPECT_FALSE(bare.Execute(command, status));
-  ASSERT_EQ(host.Calls().size(), 2u);
+  // The refusal fails the call: the connection is given back without the close call.
+  ASSERT_EQ(host.Calls().size(), 1u);
   EXPECT_EQ(host.Calls()[0].call.selector, wire::Selector::Handshake);
-  EXPECT_EQ(host.Calls()[1].call.selector, wire::Selector::Close);
+  EXPECT_EQ(platform::user_client::OpenConnections(), 0u);
 }
 
 }  // namespace
