@@ -5,6 +5,7 @@
 #include "app/configuration_area.h"
 #include "app/connect_worker.h"
 #include "app/device_list.h"
+#include "app/drive_text.h"
 #include "app/enrollment_worker.h"
 #include "app/format_worker.h"
 #include "app/gui_thread.h"
@@ -85,9 +86,11 @@ void AZROcryptDevice::setUnlockOnClose() { unlockOnClose = true; }
 
 int AZROcryptDevice::connectWithPassPhrase(const QString& passPhrase) {
   if (!claimDrive()) return AZROconnectFailure;
-  QByteArray latin1 = passPhrase.toLatin1();
-  const bool accepted = device->Authenticate(latin1.constData());
-  wipeText(latin1);
+  // Text the drive cannot store is none of its pass phrases: it is refused without being sent.
+  std::optional<QByteArray> bytes = driveBytes(passPhrase);
+  if (!bytes) return AZROconnectRejected;
+  const bool accepted = device->Authenticate(bytes->constData());
+  wipeText(*bytes);
   if (!accepted) return driveStillThere(device) ? AZROconnectRejected : AZROconnectFailure;
 
   tfmSession = device->OpenFingerprintSession();

@@ -69,6 +69,12 @@ void FingerRecord::setName(const QString& name) {
   std::copy_n(latin1.constData(), length, bytes_.begin() + nameOffset);
 }
 
+QString FingerRecord::storedName(const QString& name) {
+  FingerRecord record;
+  record.setName(name);
+  return record.name();
+}
+
 std::size_t FingerRecord::nameLength() const {
   const auto* name = bytes_.data() + nameOffset;
   const auto* end = bytes_.data() + capacity;

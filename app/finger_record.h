@@ -52,6 +52,8 @@ class FingerRecord {
   QString name() const;
   // Characters outside Latin-1 become '?'; a name longer than 79 bytes is cut there.
   void setName(const QString& name);
+  // The name as a record gives it back once given it: the form two names are compared in.
+  static QString storedName(const QString& name);
 
   // What is sent to the drive: the record up to and including the name's NUL (17..96 bytes).
   std::size_t storedLength() const;

@@ -2,6 +2,7 @@
 
 #include "app/azro_crypt_device.h"
 #include "app/azro_events.h"
+#include "app/drive_text.h"
 #include "app/resource_paths.h"
 #include "app/secret_text.h"
 
@@ -53,10 +54,11 @@ void FormatWorkerThread::run() {
 }
 
 bool FormatWorkerThread::setModeAndPassPhrase() {
-  if (!device->SetEncryptionMode(modeCode)) return false;
-  QByteArray latin1 = passPhrase->toLatin1();
-  const bool changed = device->ChangePassPhrase(latin1.constData());
-  wipeText(latin1);
+  // A pass phrase the drive cannot store as it is never reaches it, and the drive stays as it was.
+  std::optional<QByteArray> bytes = driveBytes(*passPhrase);
+  if (!bytes) return false;
+  const bool changed = device->SetEncryptionMode(modeCode) && device->ChangePassPhrase(bytes->constData());
+  wipeText(*bytes);
   return changed;
 }
 

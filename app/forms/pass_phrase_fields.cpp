@@ -1,5 +1,6 @@
 #include "app/forms/pass_phrase_fields.h"
 
+#include "app/drive_text.h"
 #include "app/forms/form_conventions.h"
 
 #include <QFontMetrics>
@@ -82,3 +83,5 @@ QString joinedPassPhrase(std::initializer_list<const QLineEdit*> fields) {
   for (const QLineEdit* field : fields) joined += field->text();
   return joined;
 }
+
+bool isWholePassPhrase(QStringView text) { return text.size() == passPhraseLength && isDriveText(text); }

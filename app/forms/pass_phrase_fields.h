@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <initializer_list>
 
 class QLabel;
@@ -38,3 +39,6 @@ void selectFocusedField(QWidget* window);
 
 // The texts of the fields, joined in order.
 QString joinedPassPhrase(std::initializer_list<const QLineEdit*> fields);
+
+// Whether the text makes a pass phrase: 24 characters, each one the drive stores.
+bool isWholePassPhrase(QStringView text);

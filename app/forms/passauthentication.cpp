@@ -1,6 +1,8 @@
 #include "app/forms/passauthentication.h"
 
 #include "app/azro_events.h"
+#include "app/drive_text.h"
+#include "app/forms/drive_text_validator.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/pass_phrase_fields.h"
 #include "app/login_session.h"
@@ -130,8 +132,10 @@ PassAuthentication::PassAuthentication(QWidget* parent, const QString& name, boo
 
   connect(CancelPushButton, &QPushButton::clicked, this, &PassAuthentication::reject);
   connect(ConfigurePushButton, &QPushButton::clicked, this, &PassAuthentication::accept);
-  for (QLineEdit* field : {PassLineEdit00, PassLineEdit01, PassLineEdit02})
+  for (QLineEdit* field : {PassLineEdit00, PassLineEdit01, PassLineEdit02}) {
     connect(field, &QLineEdit::textChanged, this, &PassAuthentication::passChanged);
+    connect(keepDriveTextOnly(field), &DriveTextValidator::refused, this, [this] { showRefusal(true); });
+  }
 
   setTabOrder(PassLineEdit00, PassLineEdit01);
   setTabOrder(PassLineEdit01, PassLineEdit02);
@@ -171,7 +175,9 @@ void PassAuthentication::passChanged() {
   if (fieldIsFullAndNotLast(sender(), {PassLineEdit02}) && focusNextChild()) selectFocusedField(this);
 
   QString passPhrase = joinedPassPhrase({PassLineEdit00, PassLineEdit01, PassLineEdit02});
-  if (passPhrase.size() == passPhraseLength && theAZRO) {
+  // A refused edit changes no text: the next change that is let in takes the refusal back.
+  showRefusal(!isDriveText(passPhrase));
+  if (isWholePassPhrase(passPhrase) && theAZRO) {
     PassButtonGroup->setEnabled(false);
     setFocus();
     loggingIn = true;
@@ -211,6 +217,17 @@ void PassAuthentication::connectFailed(int result) {
   clearFields();
   PassButtonGroup->setEnabled(true);
   PassLineEdit00->setFocus();
+}
+
+void PassAuthentication::showRefusal(bool refused) {
+  if (refused == refusalShown) return;
+  refusalShown = refused;
+  if (refused) {
+    statusBeforeRefusal = authenticationTextLabel->text();
+    authenticationTextLabel->setText(tr("This character cannot be used in a pass phrase."));
+  } else {
+    authenticationTextLabel->setText(statusBeforeRefusal);
+  }
 }
 
 void PassAuthentication::clearFields() {

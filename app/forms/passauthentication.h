@@ -1,6 +1,7 @@
 // The login dialog of an initialised drive: the administrator types the 24-character pass phrase
 // in three masked fields; the login starts by itself at the 24th character and runs on the
-// session's worker, whose events the dialog shows as status texts.
+// session's worker, whose events the dialog shows as status texts. The fields let in only what the
+// drive stores; the status line says so while a refused character is the last thing typed.
 #pragma once
 
 #include <QDialog>
@@ -62,8 +63,12 @@ class PassAuthentication : public QDialog {
  private:
   void init();
   void connectFailed(int result);
+  // The refusal of a character in the status line, or the status it stood in for.
+  void showRefusal(bool refused);
   void clearFields();
 
   LoginSession* theAZRO = nullptr;
   bool loggingIn = false;
+  bool refusalShown = false;
+  QString statusBeforeRefusal;
 };

@@ -1,6 +1,8 @@
 #include "app/forms/passphrasepage.h"
 
 #include "app/azro_crypt_device.h"
+#include "app/drive_text.h"
+#include "app/forms/drive_text_validator.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/pass_phrase_fields.h"
 #include "app/secret_text.h"
@@ -65,6 +67,12 @@ PassPhrasePage::PassPhrasePage(QWidget* parent, const QString& name, Qt::WindowF
 
   spacer6 = new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
   frame57Layout->addItem(spacer6, 4, 3);
+  // In the free space under the rows, and only while it has something to say.
+  RefusedCharTextLabel = new QLabel(frame57);
+  RefusedCharTextLabel->setObjectName(QStringLiteral("RefusedCharTextLabel"));
+  RefusedCharTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  RefusedCharTextLabel->hide();
+  frame57Layout->addWidget(RefusedCharTextLabel, 4, 1, 1, 7);
 
   InfoTextLabel = newPanelLabel(frame57, "InfoTextLabel");
   InfoTextLabel->setTextFormat(Qt::RichText);
@@ -79,8 +87,10 @@ PassPhrasePage::PassPhrasePage(QWidget* parent, const QString& name, Qt::WindowF
   languageChange();
   sizeForm(this, QSize(489, 305));
   for (QLineEdit* field :
-       {PassLineEdit00, PassLineEdit01, PassLineEdit02, PassLineEdit10, PassLineEdit11, PassLineEdit12})
+       {PassLineEdit00, PassLineEdit01, PassLineEdit02, PassLineEdit10, PassLineEdit11, PassLineEdit12}) {
     connect(field, &QLineEdit::textChanged, this, &PassPhrasePage::passChanged);
+    connect(keepDriveTextOnly(field), &DriveTextValidator::refused, RefusedCharTextLabel, &QLabel::show);
+  }
   setTabOrder(PassLineEdit00, PassLineEdit01);
   setTabOrder(PassLineEdit01, PassLineEdit02);
   setTabOrder(PassLineEdit02, PassLineEdit10);
@@ -92,7 +102,8 @@ PassPhrasePage::PassPhrasePage(QWidget* parent, const QString& name, Qt::WindowF
 PassPhrasePage::~PassPhrasePage() = default;
 
 void PassPhrasePage::init() {
-  for (QLabel* label : {EnterPassTextLabel, ConfirmPassTextLabel, InfoTextLabel, CharCountTextLabel})
+  for (QLabel* label :
+       {EnterPassTextLabel, ConfirmPassTextLabel, InfoTextLabel, CharCountTextLabel, RefusedCharTextLabel})
     label->setFont(formFont(FormFont::Body));
   for (QLineEdit* field :
        {PassLineEdit00, PassLineEdit01, PassLineEdit02, PassLineEdit10, PassLineEdit11, PassLineEdit12})
@@ -105,6 +116,7 @@ void PassPhrasePage::languageChange() {
       tr("<p><font size=\"+1\"><b>Please enter the Pass Phrase for your AZRO "
          "drive.</b></font></p>"));
   CharCountTextLabel->setText(tr("(24 characters)"));
+  RefusedCharTextLabel->setText(tr("This character cannot be used in a pass phrase."));
   ConfirmPassTextLabel->setText(
       tr("<p><font size=\"+1\"><b>Please re-enter your Pass Phrase for "
          "confirmation</b></font></p>"));
@@ -135,7 +147,9 @@ void PassPhrasePage::passChanged() {
 
   QString passPhrase = joinedPassPhrase({PassLineEdit00, PassLineEdit01, PassLineEdit02});
   QString confirmation = joinedPassPhrase({PassLineEdit10, PassLineEdit11, PassLineEdit12});
-  const bool complete = passPhrase.size() == passPhraseLength && passPhrase == confirmation;
+  const bool complete = isWholePassPhrase(passPhrase) && passPhrase == confirmation;
+  // A refused edit changes no text: the next change that is let in hides the refusal.
+  RefusedCharTextLabel->setVisible(!isDriveText(passPhrase) || !isDriveText(confirmation));
   wipeText(confirmation);
   if (theAZRO) {
     // The session's earlier pass phrase is wiped before it is replaced; the new one is shared

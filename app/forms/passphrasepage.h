@@ -1,7 +1,8 @@
 // Third page of the initialisation assistant: the administrator chooses the drive's pass phrase,
 // 24 characters in a row of three fields, and types it again in a second row. The first row is
 // the session's pass phrase after every change; the page is complete when both rows hold the
-// same 24 characters. Nothing goes to the drive from here.
+// same 24 characters, each one the drive stores (the fields let in no other). Nothing goes to the
+// drive from here.
 #pragma once
 
 #include <QWidget>
@@ -32,6 +33,8 @@ class PassPhrasePage : public QWidget {
   QLineEdit* PassLineEdit11;
   QLineEdit* PassLineEdit12;
   QLabel* CharCountTextLabel;
+  // Shown when a field kept out a character the drive cannot store.
+  QLabel* RefusedCharTextLabel;
   QLabel* ConfirmPassTextLabel;
   QLabel* InfoTextLabel;
   QLabel* textLabel1;

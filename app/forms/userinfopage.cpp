@@ -3,6 +3,9 @@
 #include "app/alert.h"
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
+#include "app/drive_text.h"
+#include "app/finger_record.h"
+#include "app/forms/drive_text_validator.h"
 #include "app/forms/form_conventions.h"
 #include "app/pictures.h"
 
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr int maxNameLength = 32;
+// One byte a character: every name the field takes fits in a record whole.
+static_assert(maxNameLength <= FingerRecord::maxNameLength);
 
 QLabel* textLabel(QWidget* parent, const char* name, Qt::Alignment alignment) {
   auto* label = new QLabel(parent);
@@ -84,28 +89,35 @@ UserInfoPage::UserInfoPage(QWidget* parent, const QString& name, Qt::WindowFlags
   nameLineEdit->setPalette(fieldPalette);
   userNameTextLabel->setBuddy(nameLineEdit);
   permissionsButtonGroupLayout->addWidget(nameLineEdit, 2, 2, 1, 3);
+  // Under the field, and only while it has something to say.
+  nameRefusedTextLabel = textLabel(permissionsButtonGroup, "nameRefusedTextLabel", Qt::AlignLeft | Qt::AlignTop);
+  // As wide as the field, never wider: it wraps instead.
+  nameRefusedTextLabel->setWordWrap(true);
+  nameRefusedTextLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  nameRefusedTextLabel->hide();
+  permissionsButtonGroupLayout->addWidget(nameRefusedTextLabel, 3, 2, 1, 3);
 
   permissionsTextLabel = textLabel(permissionsButtonGroup, "permissionsTextLabel", Qt::AlignRight | Qt::AlignVCenter);
-  permissionsButtonGroupLayout->addWidget(permissionsTextLabel, 3, 1);
+  permissionsButtonGroupLayout->addWidget(permissionsTextLabel, 4, 1);
   RWradioButton = rightsButton(permissionsButtonGroup, "RWradioButton");
   RWradioButton->setChecked(true);
-  permissionsButtonGroupLayout->addWidget(RWradioButton, 3, 2);
+  permissionsButtonGroupLayout->addWidget(RWradioButton, 4, 2);
   ROradioButton = rightsButton(permissionsButtonGroup, "ROradioButton");
   ROradioButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  permissionsButtonGroupLayout->addWidget(ROradioButton, 4, 2);
+  permissionsButtonGroupLayout->addWidget(ROradioButton, 5, 2);
   pixmapLabel2 = pictureLabel(permissionsButtonGroup, "pixmapLabel2", "user-readwrite.png");
-  permissionsButtonGroupLayout->addWidget(pixmapLabel2, 3, 3);
+  permissionsButtonGroupLayout->addWidget(pixmapLabel2, 4, 3);
   pixmapLabel3 = pictureLabel(permissionsButtonGroup, "pixmapLabel3", "user-readonly.png");
-  permissionsButtonGroupLayout->addWidget(pixmapLabel3, 4, 3);
+  permissionsButtonGroupLayout->addWidget(pixmapLabel3, 5, 3);
   rwTextLabel = textLabel(permissionsButtonGroup, "rwTextLabel", Qt::AlignLeft | Qt::AlignVCenter);
   expandWithStretch(rwTextLabel);
-  permissionsButtonGroupLayout->addWidget(rwTextLabel, 3, 4);
+  permissionsButtonGroupLayout->addWidget(rwTextLabel, 4, 4);
   roTextLabel = textLabel(permissionsButtonGroup, "roTextLabel", Qt::AlignLeft | Qt::AlignVCenter);
   expandWithStretch(roTextLabel);
-  permissionsButtonGroupLayout->addWidget(roTextLabel, 4, 4);
-  permissionsButtonGroupLayout->addItem(new QSpacerItem(100, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 3, 5);
-  permissionsButtonGroupLayout->addItem(new QSpacerItem(16, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 3, 0);
-  permissionsButtonGroupLayout->addItem(new QSpacerItem(20, 2, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 4);
+  permissionsButtonGroupLayout->addWidget(roTextLabel, 5, 4);
+  permissionsButtonGroupLayout->addItem(new QSpacerItem(100, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 4, 5);
+  permissionsButtonGroupLayout->addItem(new QSpacerItem(16, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 4, 0);
+  permissionsButtonGroupLayout->addItem(new QSpacerItem(20, 2, QSizePolicy::Minimum, QSizePolicy::Expanding), 6, 4);
 
   permissionsButtons = new QButtonGroup(permissionsButtonGroup);
   permissionsButtons->setObjectName(QStringLiteral("permissionsButtons"));
@@ -123,6 +135,7 @@ UserInfoPage::UserInfoPage(QWidget* parent, const QString& name, Qt::WindowFlags
   setMinimumHeight(height());
 
   connect(nameLineEdit, &QLineEdit::textChanged, this, &UserInfoPage::nameChanged);
+  connect(keepDriveTextOnly(nameLineEdit), &DriveTextValidator::refused, nameRefusedTextLabel, &QLabel::show);
   connect(permissionsButtons, &QButtonGroup::idClicked, this, &UserInfoPage::permissionsChanged);
   init();
 }
@@ -130,8 +143,8 @@ UserInfoPage::UserInfoPage(QWidget* parent, const QString& name, Qt::WindowFlags
 UserInfoPage::~UserInfoPage() = default;
 
 void UserInfoPage::init() {
-  for (QWidget* widget : std::initializer_list<QWidget*>{userInfoTextLabel, userNameTextLabel, permissionsTextLabel,
-                                                         rwTextLabel, roTextLabel, nameLineEdit})
+  for (QWidget* widget : std::initializer_list<QWidget*>{userInfoTextLabel, userNameTextLabel, nameRefusedTextLabel,
+                                                         permissionsTextLabel, rwTextLabel, roTextLabel, nameLineEdit})
     widget->setFont(formFont(FormFont::Body));
   sameNameTimer.setSingleShot(true);
   sameNameTimer.setInterval(sameNameDelayMs);
@@ -141,6 +154,7 @@ void UserInfoPage::init() {
 void UserInfoPage::languageChange() {
   setWindowTitle(tr("User Information"));
   userNameTextLabel->setText(tr("User name:"));
+  nameRefusedTextLabel->setText(tr("This character cannot be used in a user name."));
   permissionsTextLabel->setText(tr("Permissions:"));
   RWradioButton->setText(QString());
   ROradioButton->setText(QString());
@@ -169,8 +183,8 @@ void UserInfoPage::setEditLook() {
   delete userInfoTextLabel;
   userInfoTextLabel = nullptr;
   setMinimumHeight(0);
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{userNameTextLabel, permissionsTextLabel, rwTextLabel, roTextLabel, nameLineEdit})
+  for (QWidget* widget : std::initializer_list<QWidget*>{userNameTextLabel, nameRefusedTextLabel, permissionsTextLabel,
+                                                         rwTextLabel, roTextLabel, nameLineEdit})
     widget->setFont(formFont(FormFont::Body));
   spacer1->changeSize(0, 10, QSizePolicy::Minimum, QSizePolicy::Minimum);
   UserInfoPageLayout->invalidate();
@@ -193,10 +207,15 @@ void UserInfoPage::setEditLook() {
 
 bool UserInfoPage::checkName(const QString& name) {
   sameNameTimer.stop();
-  if (name.isEmpty() || !user) return false;
+  // A refused edit changes no text: the next change that is let in hides the refusal.
+  const bool storable = isDriveText(name);
+  nameRefusedTextLabel->setVisible(!storable);
+  if (name.isEmpty() || !storable || !user) return false;
+  // Two names that the drive would store alike are one name.
+  const QString stored = FingerRecord::storedName(name);
   const QMap<AZROuserId, AZROcryptUser*>& users = user->getDevice()->users();
   for (auto it = users.cbegin(); it != users.cend(); ++it) {
-    if (it.value()->getName() == name && it.key() != user->getUserId()) {
+    if (FingerRecord::storedName(it.value()->getName()) == stored && it.key() != user->getUserId()) {
       sameNameTimer.start();
       return false;
     }

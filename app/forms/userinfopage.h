@@ -1,7 +1,7 @@
 // A user's name and rights: the first page of the new-user assistant and the upper half of the
 // user edition dialog (edit mode). It writes an accepted name and the clicked rights into the user
 // it is given and never writes to the drive; a name another user has is refused, and an alert says
-// so once the typing has paused.
+// so once the typing has paused. The field lets in only what the drive stores, and says so.
 #pragma once
 
 #include <QTimer>
@@ -34,6 +34,8 @@ class UserInfoPage : public QWidget {
   QLabel* userInfoTextLabel;  // null in edit mode
   QLabel* userNameTextLabel;
   QLineEdit* nameLineEdit;
+  // Shown when the field kept out a character the drive cannot store.
+  QLabel* nameRefusedTextLabel;
   QLabel* permissionsTextLabel;
   QRadioButton* RWradioButton;
   QRadioButton* ROradioButton;
@@ -54,7 +56,7 @@ class UserInfoPage : public QWidget {
   virtual void sameNameSinceDelay();
 
  signals:
-  // Whether the page may be left: the name is neither empty nor another user's.
+  // Whether the page may be left: the name is neither empty nor another user's, and the drive stores it.
   void pageCompleted(bool);
 
  protected:

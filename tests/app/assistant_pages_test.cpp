@@ -12,7 +12,6 @@
 #include "dialog_driver.h"
 #include "software_drive.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,43 +199,70 @@ void AssistantPagesTest::encryptionModeTooltip() {
 
 void AssistantPagesTest::passPhraseEntry_data() {
   // Script steps: "type:<text>" key by key into the focused field, "tab", "backspace",
-  // "focus:<field>" a click into a field, "paste:<text>" into the focused field.
+  // "focus:<field>" a click into a field, "paste:<text>" and "compose:<text>" into the focused
+  // field, "set:<text>" given by program to all six fields.
   QTest::addColumn<QStringList>("script");
   QTest::addColumn<QString>("passPhrase");
   QTest::addColumn<bool>("complete");
   QTest::addColumn<QString>("focus");
+  QTest::addColumn<bool>("refused");  // the refusal shows
 
   const QString phrase = QStringLiteral("abcdefgh12345678ABCDEFGH");
-  QTest::newRow("empty, shown") << QStringList{} << QString() << false << "PassLineEdit00";
-  QTest::newRow("eight characters move on") << QStringList{"type:abcdefgh"} << "abcdefgh" << false << "PassLineEdit01";
+  QTest::newRow("empty, shown") << QStringList{} << QString() << false << "PassLineEdit00" << false;
+  QTest::newRow("eight characters move on")
+      << QStringList{"type:abcdefgh"} << "abcdefgh" << false << "PassLineEdit01" << false;
   QTest::newRow("sixteen characters move on")
-      << QStringList{"type:abcdefgh12345678"} << "abcdefgh12345678" << false << "PassLineEdit02";
+      << QStringList{"type:abcdefgh12345678"} << "abcdefgh12345678" << false << "PassLineEdit02" << false;
   QTest::newRow("first row: the last field stays")
-      << QStringList{"type:" + phrase} << phrase << false << "PassLineEdit02";
+      << QStringList{"type:" + phrase} << phrase << false << "PassLineEdit02" << false;
   QTest::newRow("both rows the same") << QStringList{"type:" + phrase, "tab", "type:" + phrase} << phrase << true
-                                      << "PassLineEdit12";
+                                      << "PassLineEdit12" << false;
   QTest::newRow("both rows the same, too short")
       << QStringList{"type:abcdefgh1234", "focus:PassLineEdit10", "type:abcdefgh1234"} << "abcdefgh1234" << false
-      << "PassLineEdit11";
-  QTest::newRow("rows differ in letter case")
-      << QStringList{"type:" + phrase, "tab", "type:abcdefgh12345678ABCDEFGh"} << phrase << false << "PassLineEdit12";
-  QTest::newRow("rows differ in one character")
-      << QStringList{"type:" + phrase, "tab", "type:abcdefgh12345679ABCDEFGH"} << phrase << false << "PassLineEdit12";
+      << "PassLineEdit11" << false;
+  QTest::newRow("rows differ in letter case") << QStringList{"type:" + phrase, "tab", "type:abcdefgh12345678ABCDEFGh"}
+                                              << phrase << false << "PassLineEdit12" << false;
+  QTest::newRow("rows differ in one character") << QStringList{"type:" + phrase, "tab", "type:abcdefgh12345679ABCDEFGH"}
+                                                << phrase << false << "PassLineEdit12" << false;
   QTest::newRow("second row first") << QStringList{"focus:PassLineEdit10", "type:" + phrase, "focus:PassLineEdit00",
                                                    "type:abcdefgh1234"}
-                                    << "abcdefgh1234" << false << "PassLineEdit01";
+                                    << "abcdefgh1234" << false << "PassLineEdit01" << false;
   QTest::newRow("a character deleted from a complete page")
-      << QStringList{"type:" + phrase, "tab", "type:" + phrase, "backspace"} << phrase << false << "PassLineEdit12";
+      << QStringList{"type:" + phrase, "tab", "type:" + phrase, "backspace"} << phrase << false << "PassLineEdit12"
+      << false;
   QTest::newRow("a ninth character is refused")
-      << QStringList{"focus:PassLineEdit02", "type:123456789"} << "12345678" << false << "PassLineEdit02";
+      << QStringList{"focus:PassLineEdit02", "type:123456789"} << "12345678" << false << "PassLineEdit02" << false;
   QTest::newRow("a longer paste is cut to eight")
-      << QStringList{"paste:abcdefghijkl"} << "abcdefgh" << false << "PassLineEdit01";
+      << QStringList{"paste:abcdefghijkl"} << "abcdefgh" << false << "PassLineEdit01" << false;
   QTest::newRow("landing on a filled field selects it")
       << QStringList{"focus:PassLineEdit01", "type:zzz", "focus:PassLineEdit00", "type:abcdefgh1"} << "abcdefgh1"
-      << false << "PassLineEdit01";
+      << false << "PassLineEdit01" << false;
   QTest::newRow("spaces count, nothing is trimmed")
       << QStringList{"type: bcdefg  2345678ABCDEFG ", "tab", "type: bcdefg  2345678ABCDEFG "}
-      << " bcdefg  2345678ABCDEFG " << true << "PassLineEdit12";
+      << " bcdefg  2345678ABCDEFG " << true << "PassLineEdit12" << false;
+
+  const QString cyrillic = QString::fromUtf8("ЖЖЖЖЖЖЖЖ");
+  QStringList everyField;
+  for (const char* field :
+       {"PassLineEdit00", "PassLineEdit01", "PassLineEdit02", "PassLineEdit10", "PassLineEdit11", "PassLineEdit12"})
+    everyField << QStringLiteral("focus:") + QLatin1String(field) << "type:" + cyrillic;
+  QTest::newRow("Cyrillic in all six fields is refused")
+      << everyField << QString() << false << "PassLineEdit12" << true;
+  QTest::newRow("a refused character among others")
+      << QStringList{QString::fromUtf8("type:abcЖ")} << "abc" << false << "PassLineEdit00" << true;
+  QTest::newRow("the next character let in takes the refusal away")
+      << QStringList{QString::fromUtf8("type:abcЖd")} << "abcd" << false << "PassLineEdit00" << false;
+  QTest::newRow("a paste with a Cyrillic letter is refused whole")
+      << QStringList{QString::fromUtf8("paste:abcЖ")} << QString() << false << "PassLineEdit00" << true;
+  QTest::newRow("a paste with a control character is refused whole")
+      << QStringList{"paste:ab\a" "c"} << QString() << false << "PassLineEdit00" << true;
+  QTest::newRow("a composed Cyrillic letter is refused")
+      << QStringList{QString::fromUtf8("compose:Ж")} << QString() << false << "PassLineEdit00" << true;
+  const QString latin1 = QString::fromUtf8("Crème-Brûlée-Straße-ÿ123");
+  QTest::newRow("Latin-1 letters count") << QStringList{"type:" + latin1, "tab", "type:" + latin1} << latin1 << true
+                                         << "PassLineEdit12" << false;
+  QTest::newRow("given by program, text the drive cannot store never completes")
+      << QStringList{"set:" + cyrillic} << cyrillic + cyrillic + cyrillic << false << "PassLineEdit11" << true;
 }
 
 void AssistantPagesTest::passPhraseEntry() {
@@ -244,6 +270,7 @@ void AssistantPagesTest::passPhraseEntry() {
   QFETCH(QString, passPhrase);
   QFETCH(bool, complete);
   QFETCH(QString, focus);
+  QFETCH(bool, refused);
 
   PassPhrasePage page;
   page.setAZRODevice(session);
@@ -266,13 +293,18 @@ void AssistantPagesTest::passPhraseEntry() {
       QTest::mouseClick(field, Qt::LeftButton);
       field->end(false);
     } else if (step.startsWith(QLatin1String("paste:"))) {
-      QApplication::clipboard()->setText(argument);
-      QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+      pasteText(argument);
+    } else if (step.startsWith(QLatin1String("compose:"))) {
+      composeText(argument);
+    } else if (step.startsWith(QLatin1String("set:"))) {
+      for (QLineEdit* field : page.frame57->findChildren<QLineEdit*>()) field->setText(argument);
     }
   }
   QCOMPARE(session->passPhrase, passPhrase);
   QCOMPARE(reports(spy).last(), complete);
   QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  QCOMPARE(page.RefusedCharTextLabel->isVisible(), refused);
+  QCOMPARE(page.RefusedCharTextLabel->text(), QStringLiteral("This character cannot be used in a pass phrase."));
 }
 
 // What a screen reader says for each control a person can operate: its accessible name, or the

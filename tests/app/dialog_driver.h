@@ -4,6 +4,7 @@
 
 #include "app/forms/passauthentication.h"
 #include "app/login_session.h"
+#include "text_entry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,11 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-// Types into whichever widget has the keyboard focus, one key at a time, as a person would.
-inline void typeText(const QString& text) {
-  for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
 
 // Runs a dialog modally (through exec, which starts its modal loop) while the driver works it
 // from inside that loop; the dialog is closed afterwards if the driver left it open (for example

@@ -72,6 +72,8 @@ class FormatWorkerTest : public QObject {
   }
 
   void formatsTheUnlockedDrive();
+  void passPhraseReachesTheDriveAsTyped_data();
+  void passPhraseReachesTheDriveAsTyped();
   void failures_data();
   void failures();
   void toolsSucceedingAtTheLastAttempt_data();
@@ -172,6 +174,44 @@ void FormatWorkerTest::formatsTheUnlockedDrive() {
   drive->drive->Replug();
   QVERIFY(!PreparingLogin().loggedIn);
   QVERIFY(PreparingLogin(newPassPhrase.toLatin1().constData()).loggedIn);
+}
+
+void FormatWorkerTest::passPhraseReachesTheDriveAsTyped_data() {
+  QTest::addColumn<QString>("passPhrase");
+  QTest::addColumn<bool>("set");
+  QTest::addColumn<QByteArray>("marked");  // the question marks it would once have become
+
+  const QString latin1 = QString::fromUtf8("Crème-Brûlée-Straße-ÿ123");
+  QTest::newRow("Latin-1 letters") << latin1 << true << QByteArray("Cr?me-Br?l?e-Stra?e-?123");
+  QTest::newRow("Cyrillic") << QString::fromUtf8("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ") << false << QByteArray(24, '?');
+}
+
+void FormatWorkerTest::passPhraseReachesTheDriveAsTyped() {
+  QFETCH(QString, passPhrase);
+  QFETCH(bool, set);
+  QFETCH(QByteArray, marked);
+
+  azro::testing::TempDirectory folder;
+  auto drive = makeDrive(folder);
+  // The data disk never shows: the worker stops once the drive has its pass phrase and is unlocked.
+  *diskHidden = true;
+  AZROcryptDevice* session = preparedSession(1);
+  QVERIFY(session);
+  session->passPhrase = passPhrase;
+  EventLog log;
+  session->startFormat(&log);
+  waitForTheEnd(log);
+  // Text the drive cannot store fails the format before anything is sent.
+  QCOMPARE(log.failureTexts, QStringList{set ? QStringLiteral("The drive could not be unlocked.") : QString()});
+  QCOMPARE(log.valuesOf(AZROeventStep).size(), set ? 3 : 1);
+  cleanDeviceList();
+
+  drive->drive->Replug();
+  QCOMPARE(PreparingLogin().loggedIn, !set);
+  QVERIFY(!PreparingLogin(marked.constData()).loggedIn);
+  if (set) QVERIFY(PreparingLogin(passPhrase.toLatin1().constData()).loggedIn);
+  QCOMPARE(*drive->driveServices->State().Get(azro::emulator::kModeStateKey),
+           std::vector<std::uint8_t>{std::uint8_t(set ? 1 : 0)});
 }
 
 enum class Failure {

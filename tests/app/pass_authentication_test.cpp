@@ -22,6 +22,8 @@ namespace {
 const QString passPhrase = QStringLiteral("abcdefgh12345678ABCDEFGH");
 const QString prompt = QStringLiteral("Please enter your pass phrase to access the configuration tool.");
 const QString wrongPassPhrase = QStringLiteral("You entered a wrong pass phrase. Please try again.");
+const QString refusedCharacter = QStringLiteral("This character cannot be used in a pass phrase.");
+const QString cyrillic = QString::fromUtf8("ЖЖЖЖЖЖЖЖ");
 
 }  // namespace
 
@@ -34,6 +36,9 @@ class PassAuthenticationTest : public QObject {
   void focusMovesAfterTheEighthAndSixteenthCharacter();
   void fewerThan24CharactersStartNothing();
   void pastingEachFieldStartsTheLogin();
+  void onlyWhatTheDriveStoresIsLetIn_data();
+  void onlyWhatTheDriveStoresIsLetIn();
+  void refusalGivesWayToTheStatusItCovered();
   void wrongPassPhraseClearsTheFieldsForAnotherTry();
   void successAcceptsTheDialog();
   void unknownStepsAreIgnoredAndOtherFailuresRefuse();
@@ -160,6 +165,80 @@ void PassAuthenticationTest::pastingEachFieldStartsTheLogin() {
       QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
     }
     QCOMPARE(session.passPhrases, QStringList{passPhrase});
+  });
+}
+
+void PassAuthenticationTest::onlyWhatTheDriveStoresIsLetIn_data() {
+  // Script steps: "focus:<field>" a click into a field, "type:", "paste:" and "compose:" into the
+  // focused field, "set:<text>" given by program to all three fields.
+  QTest::addColumn<QStringList>("script");
+  QTest::addColumn<QStringList>("started");  // the pass phrases logged in with
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<QString>("firstField");
+
+  QTest::newRow("Cyrillic in all three fields")
+      << QStringList{"focus:PassLineEdit00", "type:" + cyrillic,     "focus:PassLineEdit01",
+                     "type:" + cyrillic,     "focus:PassLineEdit02", "type:" + cyrillic}
+      << QStringList{} << refusedCharacter << QString();
+  QTest::newRow("a refused character, then one let in")
+      << QStringList{QString::fromUtf8("type:Жa")} << QStringList{} << prompt << "a";
+  QTest::newRow("a paste with a Cyrillic letter")
+      << QStringList{QString::fromUtf8("paste:abcdefgЖ")} << QStringList{} << refusedCharacter << QString();
+  QTest::newRow("a paste with a control character")
+      << QStringList{"paste:abc\a" "defg"} << QStringList{} << refusedCharacter << QString();
+  QTest::newRow("a composed Cyrillic letter")
+      << QStringList{QString::fromUtf8("compose:Ж")} << QStringList{} << refusedCharacter << QString();
+  const QString latin1 = QString::fromUtf8("Crème-Brûlée-Straße-ÿ123");
+  QTest::newRow("Latin-1 letters log in")
+      << QStringList{"type:" + latin1} << QStringList{latin1} << prompt << latin1.left(8);
+  QTest::newRow("given by program, 24 characters the drive cannot store start nothing")
+      << QStringList{"set:" + cyrillic} << QStringList{} << refusedCharacter << cyrillic;
+}
+
+void PassAuthenticationTest::onlyWhatTheDriveStoresIsLetIn() {
+  QFETCH(QStringList, script);
+  QFETCH(QStringList, started);
+  QFETCH(QString, status);
+  QFETCH(QString, firstField);
+  PassAuthentication dialog;
+  ScriptedSession session;
+  runDialog(dialog, session, [&] {
+    for (const QString& step : script) {
+      const QString argument = step.section(QLatin1Char(':'), 1);
+      if (step.startsWith(QLatin1String("focus:")))
+        QTest::mouseClick(dialog.findChild<QLineEdit*>(argument), Qt::LeftButton);
+      else if (step.startsWith(QLatin1String("type:")))
+        typeText(argument);
+      else if (step.startsWith(QLatin1String("paste:")))
+        pasteText(argument);
+      else if (step.startsWith(QLatin1String("compose:")))
+        composeText(argument);
+      else
+        for (QLineEdit* field : {dialog.PassLineEdit00, dialog.PassLineEdit01, dialog.PassLineEdit02})
+          field->setText(argument);
+    }
+    QCOMPARE(session.passPhrases, started);
+    QCOMPARE(dialog.authenticationTextLabel->text(), status);
+    QCOMPARE(dialog.PassLineEdit00->text(), firstField);
+  });
+}
+
+// The refusal stands in the status line until a character is let in, and then the status it
+// covered comes back.
+void PassAuthenticationTest::refusalGivesWayToTheStatusItCovered() {
+  PassAuthentication dialog;
+  ScriptedSession session;
+  session.script = {{AZROeventStep, AZROstepConnect}, {AZROeventConnectFailed, AZROconnectRejected}};
+  runDialog(dialog, session, [&] {
+    typeText(QStringLiteral("wrongpasswrongpasswrong!"));
+    session.next();
+    session.next();
+    QTRY_COMPARE(dialog.authenticationTextLabel->text(), wrongPassPhrase);
+    typeText(QString::fromUtf8("ЖЖ"));
+    QCOMPARE(dialog.authenticationTextLabel->text(), refusedCharacter);
+    typeText(QStringLiteral("a"));
+    QCOMPARE(dialog.authenticationTextLabel->text(), wrongPassPhrase);
+    QCOMPARE(dialog.PassLineEdit00->text(), QStringLiteral("a"));
   });
 }
 

@@ -68,6 +68,12 @@ bool save(QWidget& form, const QDir& folder, const QString& name, void (*shown)(
 
 const QString samplePassPhrase = QStringLiteral("abcdefgh12345678ABCDEFGH");
 
+// A character the drive cannot store, entered into the field as a person would: the field refuses it.
+void enterRefusedCharacter(QLineEdit* field) {
+  field->setFocus();
+  field->insert(QString::fromUtf8("Ж"));
+}
+
 // What a person would have done on the page before going on.
 void fillIn(QWidget* page) {
   if (auto* licence = qobject_cast<LicencePage*>(page)) licence->IAgreeRadioButton->click();
@@ -79,6 +85,22 @@ void fillIn(QWidget* page) {
   }
   if (auto* mode = qobject_cast<EncryptModePage*>(page)) mode->TripleDESRadioButton->click();
   if (auto* info = qobject_cast<UserInfoPage*>(page)) info->nameLineEdit->setText(QStringLiteral("Dora Lindqvist"));
+}
+
+// A page that takes text, part typed and then refusing a character; false for the other pages.
+bool refuseACharacter(QWidget* page) {
+  if (auto* entry = qobject_cast<PassPhrasePage*>(page)) {
+    entry->PassLineEdit00->setText(samplePassPhrase.left(8));
+    entry->PassLineEdit01->setText(samplePassPhrase.mid(8, 3));
+    enterRefusedCharacter(entry->PassLineEdit01);
+    return true;
+  }
+  if (auto* info = qobject_cast<UserInfoPage*>(page)) {
+    info->nameLineEdit->setText(QStringLiteral("Dora"));
+    enterRefusedCharacter(info->nameLineEdit);
+    return true;
+  }
+  return false;
 }
 
 // The assistant at each of its pages, stepped by its own Next inside its modal loop, then
@@ -96,6 +118,10 @@ bool saveAssistant(AZROcryptDevice* session, bool initialization, const QList<QW
           QStringLiteral("%1-%2-%3").arg(prefix).arg(i + 1).arg(pages[i]->metaObject()->className()).toLower();
       ok = write(wizard.grab(), folder, name + QStringLiteral(".png")) && ok;
       const bool wasComplete = wizard.nextPushButton->isEnabled();
+      if (refuseACharacter(pages[i])) {
+        QApplication::processEvents();
+        ok = write(wizard.grab(), folder, name + QStringLiteral("-refused.png")) && ok;
+      }
       fillIn(pages[i]);
       QApplication::processEvents();
       if (!wasComplete || qobject_cast<EncryptModePage*>(pages[i]))
@@ -235,6 +261,9 @@ bool renderUserForms(const QDir& folder) {
   ok = save(edition, folder, QStringLiteral("useredition.png"),
             [](QWidget& dialog) { clickFinger(*static_cast<UserEdition&>(dialog).fingersPage, 6); }) &&
        ok;
+  ok = save(edition, folder, QStringLiteral("useredition-refused.png"),
+            [](QWidget& dialog) { enterRefusedCharacter(static_cast<UserEdition&>(dialog).infoPage->nameLineEdit); }) &&
+       ok;
   return ok;
 }
 
@@ -291,6 +320,12 @@ int main(int argc, char** argv) {
   refused.authenticationTextLabel->setText(
       QCoreApplication::translate("PassAuthentication", "You entered a wrong pass phrase. Please try again."));
   ok = save(refused, folder, QStringLiteral("passauth-refused.png")) && ok;
+
+  PassAuthentication refusedCharacter(nullptr, QString(), false, topLevelDialogFlags);
+  refusedCharacter.PassLineEdit00->setText(QStringLiteral("abc"));
+  ok = save(refusedCharacter, folder, QStringLiteral("passauth-refused-character.png"),
+            [](QWidget& form) { enterRefusedCharacter(static_cast<PassAuthentication&>(form).PassLineEdit00); }) &&
+       ok;
 
   ok = saveAssistants(folder) && ok;
   ok = saveSheet(folder) && ok;

@@ -38,6 +38,8 @@ class SessionTest : public SessionFixture {
   void factoryDriveLogsInAndStampsTheConfigurationArea();
   void shortConfigurationAreaIsWrittenBackAsItWas();
   void initialisedDriveRefusesAWrongPassPhrase();
+  void passPhraseGoesOutUnchanged_data();
+  void passPhraseGoesOutUnchanged();
   void lostDriveOrModuleIsAFailure_data();
   void lostDriveOrModuleIsAFailure();
   void fingerListIsReadOnceAndEmptyEntriesDeleted();
@@ -141,6 +143,43 @@ void SessionTest::initialisedDriveRefusesAWrongPassPhrase() {
   QVERIFY(!session->tfmSession);
   QCOMPARE(session->connectWithPassPhrase(QString::fromLatin1(adminPassPhrase)), int(AZROconnectOk));
   QVERIFY(session->tfmSession);
+}
+
+void SessionTest::passPhraseGoesOutUnchanged_data() {
+  QTest::addColumn<QByteArray>("drivePassPhrase");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("result");
+  QTest::addColumn<bool>("sent");  // whether anything reached the drive
+
+  // What text the drive cannot store once became: a question mark for each character.
+  const QByteArray marks(24, '?');
+  const QString latin1 = QString::fromUtf8("Crème-Brûlée-Straße-ÿ123");
+  QTest::newRow("Cyrillic, on a drive given question marks for it")
+      << marks << QString::fromUtf8("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ") << int(AZROconnectRejected) << false;
+  QTest::newRow("Japanese, on that drive")
+      << marks << QString::fromUtf8("あいうえおかきくけこさしすせそたちつてとなにぬね") << int(AZROconnectRejected)
+      << false;
+  QTest::newRow("the question marks themselves") << marks << QString(24, QChar('?')) << int(AZROconnectOk) << true;
+  QTest::newRow("Latin-1 letters") << latin1.toLatin1() << latin1 << int(AZROconnectOk) << true;
+  QTest::newRow("Latin-1 letters, as question marks")
+      << latin1.toLatin1() << QStringLiteral("Cr?me-Br?l?e-Stra?e-?123") << int(AZROconnectRejected) << true;
+}
+
+void SessionTest::passPhraseGoesOutUnchanged() {
+  QFETCH(QByteArray, drivePassPhrase);
+  QFETCH(QString, typed);
+  QFETCH(int, result);
+  QFETCH(bool, sent);
+  SoftwareDrive drive;
+  {
+    PreparingLogin login;
+    QVERIFY(login.loggedIn && login.drive->ChangePassPhrase(drivePassPhrase.constData()));
+  }
+  getDeviceList();
+  AZROcryptDevice* session = deviceList.first();
+  drive.host.ClearCalls();
+  QCOMPARE(session->connectWithPassPhrase(typed), result);
+  QCOMPARE(!drive.host.Calls().empty(), sent);
 }
 
 void SessionTest::lostDriveOrModuleIsAFailure_data() {

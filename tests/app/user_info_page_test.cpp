@@ -5,6 +5,7 @@
 #include "app/forms/userinfopage.h"
 #include "app/style.h"
 #include "scripted_platform.h"
+#include "text_entry.h"
 #include "session_fixtures.h"
 #include "software_drive.h"
 
@@ -48,6 +49,8 @@ class UserInfoPageTest : public FormSessionFixture {
   void typing_data();
   void typing();
   void typingOnPostponesTheAlert();
+  void namesCompareAsTheDriveStoresThem_data();
+  void namesCompareAsTheDriveStoresThem();
   void shownAgainChecksTheNameAgain();
   void rights_data();
   void rights();
@@ -79,20 +82,32 @@ void UserInfoPageTest::typing_data() {
   QTest::addColumn<bool>("completed");
   QTest::addColumn<QString>("userName");
   QTest::addColumn<bool>("alert");
+  QTest::addColumn<bool>("refused");  // the refusal of a character shows
 
-  QTest::newRow("new: a free name") << false << "Clara" << true << "Clara" << false;
-  QTest::newRow("new: another user's name") << false << "Anna" << false << "Ann" << true;
-  QTest::newRow("new: other case") << false << "anna" << true << "anna" << false;
-  QTest::newRow("new: with a blank") << false << "Anna " << true << "Anna " << false;
-  QTest::newRow("new: taken, then free") << false << "Bruno2" << true << "Bruno2" << false;
-  QTest::newRow("new: emptied") << false << "Bo\b\b" << false << "B" << false;
-  QTest::newRow("new: taken, then emptied") << false << "Anna\b\b\b\b" << false << "A" << false;
+  QTest::newRow("new: a free name") << false << "Clara" << true << "Clara" << false << false;
+  QTest::newRow("new: another user's name") << false << "Anna" << false << "Ann" << true << false;
+  QTest::newRow("new: other case") << false << "anna" << true << "anna" << false << false;
+  QTest::newRow("new: with a blank") << false << "Anna " << true << "Anna " << false << false;
+  QTest::newRow("new: taken, then free") << false << "Bruno2" << true << "Bruno2" << false << false;
+  QTest::newRow("new: emptied") << false << "Bo\b\b" << false << "B" << false << false;
+  QTest::newRow("new: taken, then emptied") << false << "Anna\b\b\b\b" << false << "A" << false << false;
   QTest::newRow("new: at most 32 characters")
-      << false << QString(40, QChar('x')) << true << QString(32, QChar('x')) << false;
-  QTest::newRow("edit: own name") << true << "" << true << "Anna" << false;
-  QTest::newRow("edit: own name typed again") << true << "\ba" << true << "Anna" << false;
-  QTest::newRow("edit: another user's name") << true << "\b\b\b\bBruno" << false << "Brun" << true;
-  QTest::newRow("edit: emptied") << true << "\b\b\b\b" << false << "A" << false;
+      << false << QString(40, QChar('x')) << true << QString(32, QChar('x')) << false << false;
+  QTest::newRow("new: Latin-1 letters") << false << QString::fromUtf8("Zoé Weiß-Hÿ") << true
+                                        << QString::fromUtf8("Zoé Weiß-Hÿ") << false << false;
+  // Both would once have been stored as "?????".
+  QTest::newRow("new: Cyrillic names") << false << QString::fromUtf8("ЖаннаОльга") << false << QString() << false
+                                       << true;
+  QTest::newRow("new: a refused character after letters")
+      << false << QString::fromUtf8("ZoéЖ") << true << QString::fromUtf8("Zoé") << false << true;
+  QTest::newRow("new: the next letter let in takes the refusal away")
+      << false << QString::fromUtf8("ZoЖe") << true << "Zoe" << false << false;
+  QTest::newRow("edit: own name") << true << "" << true << "Anna" << false << false;
+  QTest::newRow("edit: own name typed again") << true << "\ba" << true << "Anna" << false << false;
+  QTest::newRow("edit: another user's name") << true << "\b\b\b\bBruno" << false << "Brun" << true << false;
+  QTest::newRow("edit: emptied") << true << "\b\b\b\b" << false << "A" << false << false;
+  QTest::newRow("edit: emptied, then a Cyrillic letter")
+      << true << QString::fromUtf8("\b\b\b\bЖ") << false << "A" << false << true;
 }
 
 void UserInfoPageTest::typing() {
@@ -101,6 +116,7 @@ void UserInfoPageTest::typing() {
   QFETCH(bool, completed);
   QFETCH(QString, userName);
   QFETCH(bool, alert);
+  QFETCH(bool, refused);
   NamesSetup setup;
   QVERIFY(setup.session);
   std::unique_ptr<AZROcryptUser> user = setup.user(edit);
@@ -116,10 +132,12 @@ void UserInfoPageTest::typing() {
     if (c == QChar('\b'))
       QTest::keyClick(page.nameLineEdit, Qt::Key_Backspace);
     else
-      QTest::keyClick(page.nameLineEdit, c.toLatin1());
+      typeText(c);
   }
   QCOMPARE(reports.last().first().toBool(), completed);
   QCOMPARE(user->getName(), userName);
+  QCOMPARE(page.nameRefusedTextLabel->isVisible(), refused);
+  QCOMPARE(page.nameRefusedTextLabel->text(), QStringLiteral("This character cannot be used in a user name."));
   QVERIFY(platform->alerts.isEmpty());
   QCOMPARE(page.sameNameTimer.isActive(), alert);
   if (!alert) return;
@@ -151,6 +169,38 @@ void UserInfoPageTest::typingOnPostponesTheAlert() {
   QTRY_COMPARE_WITH_TIMEOUT(platform->alerts.size(), 1, 10000);
   QTest::qWait(50);
   QCOMPARE(platform->alerts.size(), 1);
+}
+
+void UserInfoPageTest::namesCompareAsTheDriveStoresThem_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("taken");
+  // The drive holds a user whose name fills his record: 79 characters.
+  QTest::newRow("longer, stored cut to the same 79") << QString(80, QChar('x')) << true;
+  QTest::newRow("one shorter") << QString(78, QChar('x')) << false;
+}
+
+// However the name reaches the page, it is compared in the form a record would store it.
+void UserInfoPageTest::namesCompareAsTheDriveStoresThem() {
+  QFETCH(QString, name);
+  QFETCH(bool, taken);
+  SoftwareDrive drive;
+  const std::string longest(79, 'x');
+  {
+    PreparingLogin login;
+    QVERIFY(storeUserRecords(login, {{1, 6, 3, "20070315", longest.c_str()}}));
+  }
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  QCOMPARE(session->users().value(3)->getName(), QString::fromStdString(longest));
+  AZROcryptUser user(session);
+  UserInfoPage page;
+  QSignalSpy reports(&page, &UserInfoPage::pageCompleted);
+  page.setAZROUser(&user, false);
+  page.nameChanged(name);
+  QCOMPARE(reports.last().first().toBool(), !taken);
+  QCOMPARE(page.sameNameTimer.isActive(), taken);
+  QCOMPARE(user.getName(), taken ? QString() : name);
+  page.sameNameTimer.stop();
 }
 
 // A name refused before the page was hidden is still refused when it is shown again.
