@@ -150,12 +150,12 @@ void FormatWorkerTest::formatsTheUnlockedDrive() {
     for (qint64 done = 0; done < sectors; done += 2048)
       out.write(imageBytes(imagePath, (start + done) * 512, std::min<qint64>(2048, sectors - done) * 512));
   }
-  const process::Outcome check = process::RunForReal({{"fsck.fat", "-n", partitionFile}, {}, -1});
+  const process::Outcome check = azro::testing::RunCheckTool({"fsck.fat", "-n", partitionFile});
   QVERIFY2(check.Succeeded(), check.output.c_str());
 
   // The volume's root holds the drive icon.
   const std::string volume = partitionFile + "@@0";
-  const process::Outcome icon = process::RunForReal({{"mtype", "-i", volume, "::/.VolumeIcon.icns"}, {}, -1});
+  const process::Outcome icon = azro::testing::RunCheckTool({"mtype", "-i", volume, "::/.VolumeIcon.icns"});
   QVERIFY2(icon.Succeeded(), icon.output.c_str());
   QFile driveIcon(driveIconPath());
   QVERIFY(driveIcon.open(QIODevice::ReadOnly));
