@@ -45,7 +45,10 @@ int compareNumbers(QString left, QString right) {
 bool startInstaller(const DriverComponentPaths& paths) {
   const QString script = paths.package + QLatin1Char('/') + installScriptName;
   if (!QFileInfo(script).isFile()) return false;
-  azro::platform::process::Program installer;
+  // Ten minutes: pkexec waits for a person to type an administrator's password, on our terminal when
+  // no desktop agent asks for it, so it stays in our process group.
+  azro::platform::process::Program installer({}, std::chrono::minutes(10));
+  installer.ownProcessGroup = false;
   for (const QString& argument : paths.installer)
     installer.arguments.push_back(QFile::encodeName(argument).toStdString());
   installer.arguments.push_back(QFile::encodeName(QFileInfo(script).absoluteFilePath()).toStdString());

@@ -1,6 +1,7 @@
 #include "platform/data_disk_tools.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -13,6 +14,8 @@
 
 namespace azro::platform::disks {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The tools reach the disk through the descriptor we opened, never through a name they parse: a
 // record's path could hold characters that a tool reads as options or as its own syntax.
@@ -41,9 +44,11 @@ class OpenedDisk {
   bool Valid() const { return mFd >= 0; }
   std::uint64_t Bytes() const { return mBytes; }
 
-  // Runs the tool with the disk as /dev/fd/3; what a failing tool said goes to the error stream.
-  process::Outcome Run(const std::vector<std::string>& arguments, std::string input = {}) const {
-    process::Outcome outcome = process::Run({arguments, std::move(input), mFd});
+  // Runs the tool with the disk as /dev/fd/3, ended when still running at its limit; what a failing
+  // tool said goes to the error stream.
+  process::Outcome Run(const std::vector<std::string>& arguments, std::chrono::milliseconds limit,
+                       std::string input = {}) const {
+    process::Outcome outcome = process::Run({arguments, limit, std::move(input), mFd});
     if (!outcome.Succeeded()) std::fprintf(stderr, "%s: %s\n", arguments.front().c_str(), outcome.output.c_str());
     return outcome;
   }
@@ -79,8 +84,9 @@ std::string VolumeDrive(const PartitionEntry& partition) {
 bool CreatePartition(const std::string& wholeDisk) {
   OpenedDisk disk(wholeDisk);
   // Type c: FAT32 with LBA addressing; sfdisk aligns the start and takes the rest of the disk.
+  // A minute: writing a label takes sfdisk under a second.
   return disk.Valid() &&
-         disk.Run({"sfdisk", "--no-reread", "--no-tell-kernel", "--quiet", kSharedPath}, "label: dos\ntype=c\n")
+         disk.Run({"sfdisk", "--no-reread", "--no-tell-kernel", "--quiet", kSharedPath}, 1min, "label: dos\ntype=c\n")
              .Succeeded();
 }
 
@@ -92,7 +98,8 @@ bool FormatPartition(const std::string& wholeDisk, const std::string& label) {
   const std::string start = std::to_string(partition->firstSector);
   // mkfs.fat counts the size in blocks of 1024 bytes.
   const std::string blocks = std::to_string(partition->sectorCount / 2);
-  return disk.Run({"mkfs.fat", "-F", "32", "-n", label, "-h", start, "--offset", start, kSharedPath, blocks})
+  // Three minutes: the largest image (2 TiB) has FATs of half a GiB to write, a few seconds' work.
+  return disk.Run({"mkfs.fat", "-F", "32", "-n", label, "-h", start, "--offset", start, kSharedPath, blocks}, 3min)
       .Succeeded();
 }
 
@@ -101,7 +108,8 @@ int MountVolume(const std::string& wholeDisk) {
   if (!disk.Valid()) return -1;
   const auto partition = disk.FirstPartition();
   if (!partition) return -1;
-  const process::Outcome outcome = disk.Run({"minfo", "-i", VolumeDrive(*partition), "::"});
+  // A minute: minfo reads the boot sector, under a second.
+  const process::Outcome outcome = disk.Run({"minfo", "-i", VolumeDrive(*partition), "::"}, 1min);
   return outcome.ran ? outcome.exitStatus : -1;
 }
 
@@ -110,8 +118,9 @@ bool CopyToVolumeRoot(const std::string& wholeDisk, const std::string& source, c
   if (!disk.Valid() || name.empty() || name.find('/') != std::string::npos) return false;
   const auto partition = disk.FirstPartition();
   if (!partition) return false;
-  // -o replaces a file of that name; "--" keeps a source path that starts with '-' a path.
-  return disk.Run({"mcopy", "-o", "-i", VolumeDrive(*partition), "--", source, "::/" + name}).Succeeded();
+  // -o replaces a file of that name; "--" keeps a source path that starts with '-' a path. A minute:
+  // copying an icon takes mcopy under a second.
+  return disk.Run({"mcopy", "-o", "-i", VolumeDrive(*partition), "--", source, "::/" + name}, 1min).Succeeded();
 }
 
 std::string SystemDiskPath(const std::string& wholeDisk) {

@@ -2,7 +2,8 @@
 // BSD name, with Linux's own tools run as processes (util-linux sfdisk, dosfstools mkfs.fat, mtools).
 // The software drive's data disk is its image file: the tools work on it for real, and its volume is
 // reached through mtools instead of a kernel mount. Only a disk the host presents as a drive's data
-// disk is ever touched; any other name fails.
+// disk is ever touched; any other name fails. Each tool has a time limit far beyond a healthy run
+// (beside its call): one still running then is ended, and the step fails.
 #pragma once
 
 #include <string>

@@ -1,14 +1,18 @@
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -19,6 +23,13 @@ namespace {
 Runner gRunner;
 
 constexpr int kSharedSlot = 3;
+
+using Moment = std::chrono::steady_clock::time_point;
+
+// How long a program that passed its limit has to end after SIGTERM, and again after SIGKILL.
+constexpr std::chrono::milliseconds kGrace{500};
+// How often the end of a child is looked for once its output is closed.
+constexpr std::chrono::milliseconds kEndPoll{10};
 
 class Pipe {
  public:
@@ -45,41 +56,97 @@ class Pipe {
   int mEnds[2];
 };
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // A child that stops reading early must not end us through SIGPIPE: the signal is held back on this
 // thread while writing, and one that came is taken away again.
-bool WriteWithoutSigpipe(int fd, const std::string& text) {
+ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
   sigset_t pipeSignal, previous;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  const bool written = WriteAll(fd, text);
+  const ssize_t written = ::write(fd, data, size);
+  const int error = errno;
   const timespec now{0, 0};
   while (::sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
   }
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
   return written;
+}
+
+// Whether the child has ended, leaving it unreaped: until it is reaped, its id and its process group's
+// id cannot be given to another process, so signalling them reaches no stranger.
+bool HasEnded(pid_t child) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+  return info.si_pid == child;
+}
+
+bool EndsWithin(pid_t child, std::chrono::milliseconds time) {
+  const Moment deadline = std::chrono::steady_clock::now() + time;
+  while (!HasEnded(child)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kEndPoll);
+  }
+  return true;
+}
+
+// The status of an ended child, which is then gone; none when it cannot be had.
+std::optional<int> Reap(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return status;
+}
+
+// Takes what the child wrote; at the end of the output its pipe is closed.
+void TakeOutput(Pipe& output, std::string& gathered) {
+  char buffer[4096];
+  const ssize_t got = ::read(output.Read(), buffer, sizeof buffer);
+  if (got > 0)
+    gathered.append(buffer, static_cast<std::size_t>(got));
+  else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+    output.CloseRead();
+}
+
+// Writes what the input pipe takes now; once all is written, or the child stopped reading, the pipe
+// is closed.
+void Feed(Pipe& input, const std::string& text, std::size_t& fed) {
+  const ssize_t written = WriteWithoutSigpipe(input.Write(), text.data() + fed, text.size() - fed);
+  if (written > 0) fed += static_cast<std::size_t>(written);
+  if (fed == text.size() || (written < 0 && errno != EINTR && errno != EAGAIN)) input.CloseWrite();
+}
+
+// Feeds the input and gathers the output until the output is closed and the child has ended (true),
+// or until the deadline (false). A program that ended while something it started still holds its
+// output open has not ended in time either.
+bool Exchange(pid_t child, Pipe& input, Pipe& output, const std::string& text, Moment deadline, std::string& gathered) {
+  std::size_t fed = 0;
+  if (text.empty()) input.CloseWrite();
+  if (input.Write() >= 0) ::fcntl(input.Write(), F_SETFL, O_NONBLOCK);
+  for (;;) {
+    if (output.Read() < 0 && HasEnded(child)) return true;
+    const Moment now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    // With the output closed only the child's end is awaited, and nothing wakes us for it.
+    if (output.Read() < 0) wait = std::min(wait, kEndPoll);
+    pollfd watched[2] = {{output.Read(), POLLIN, 0}, {input.Write(), POLLOUT, 0}};  // closed ones are skipped
+    if (::poll(watched, 2, static_cast<int>(wait.count())) <= 0) continue;
+    if (watched[0].revents != 0) TakeOutput(output, gathered);
+    if (watched[1].revents != 0) Feed(input, text, fed);
+  }
+}
+
+// Ends a program that passed its limit: SIGTERM to its group, SIGKILL to what is left after a grace.
+// pkexec, once a password was given, is the installer running as root, which we may not signal, and
+// a program stuck in the kernel does not end either: neither is waited for longer, nor reaped.
+void End(pid_t child, bool ownProcessGroup) {
+  const pid_t target = ownProcessGroup ? -child : child;
+  ::kill(target, SIGTERM);
+  EndsWithin(child, kGrace);
+  ::kill(target, SIGKILL);
+  if (EndsWithin(child, kGrace)) Reap(child);
 }
 
 bool IsExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
@@ -118,27 +185,38 @@ Outcome RunForReal(const Program& program) {
   posix_spawn_file_actions_adddup2(&actions, output.Write(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output.Write(), STDERR_FILENO);
   if (program.sharedDescriptor >= 0) posix_spawn_file_actions_adddup2(&actions, program.sharedDescriptor, kSharedSlot);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (program.ownProcessGroup) {
+    // Group id 0: the child's own id.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  }
 
   std::vector<char*> argv;
   for (const auto& argument : program.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const Moment deadline = std::chrono::steady_clock::now() + program.timeLimit;
+  const int spawned = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return outcome;
 
   input.CloseRead();
   output.CloseWrite();
-  if (!program.input.empty()) WriteWithoutSigpipe(input.Write(), program.input);
-  input.CloseWrite();
-  outcome.output = ReadAll(output.Read());
-
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return outcome;
+  if (!Exchange(child, input, output, program.input, deadline, outcome.output)) {
+    End(child, program.ownProcessGroup);
+    outcome.timedOut = true;
+    if (!outcome.output.empty() && outcome.output.back() != '\n') outcome.output += '\n';
+    outcome.output += program.arguments.front() + ": still running after its time limit of " +
+                      std::to_string(program.timeLimit.count()) + " ms, ended";
+    return outcome;
   }
-  outcome.ran = WIFEXITED(status);
-  outcome.exitStatus = outcome.ran ? WEXITSTATUS(status) : -1;
+  const std::optional<int> status = Reap(child);
+  if (!status) return outcome;
+  outcome.ran = WIFEXITED(*status);
+  outcome.exitStatus = outcome.ran ? WEXITSTATUS(*status) : -1;
   return outcome;
 }
 

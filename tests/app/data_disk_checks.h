@@ -2,7 +2,7 @@
 // its boot sectors.
 #pragma once
 
-#include "platform/process.h"
+#include "check_tool.h"
 
 #include <QFile>
 #include <QString>
@@ -18,8 +18,7 @@ inline QByteArray imageBytes(const std::string& path, qint64 offset, qint64 size
 
 // What sfdisk itself reads from the image: one "start=..., size=..., type=..." line per partition.
 inline QStringList partitionLines(const std::string& image) {
-  namespace process = azro::platform::process;
-  const process::Outcome dump = process::RunForReal({{"sfdisk", "--dump", image}, {}, -1});
+  const azro::platform::process::Outcome dump = azro::testing::RunCheckTool({"sfdisk", "--dump", image});
   QStringList lines;
   for (const QString& line : QString::fromStdString(dump.output).split(QLatin1Char('\n')))
     if (line.contains(QStringLiteral("start="))) lines.append(line.simplified());

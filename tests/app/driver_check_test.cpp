@@ -214,7 +214,14 @@ void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall() {
 
   ScriptedPlatform platform;
   platform.answers = {pressed};
+  namespace process = azro::platform::process;
+  std::vector<process::Program> run;
+  process::InstallRunner([&run](const process::Program& program) {
+    run.push_back(program);
+    return process::RunForReal(program);
+  });
   runDriverPrompt();
+  process::InstallRunner({});
   QCOMPARE(platform.alerts.size(), 1);
   const AlertSpec& alert = platform.alerts.first();
   QCOMPARE(alert.icon, AlertWarning);
@@ -234,6 +241,10 @@ void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall() {
     QVERIFY(ran.open(QIODevice::ReadOnly));
     // The script's path, with its blanks, quotes and $(x), came as one argument and nothing else.
     QCOMPARE(QString::fromUtf8(ran.readAll()), paths.package + QStringLiteral("/install-component\n"));
+    // A person types an administrator's password, maybe on our terminal: minutes, in our process group.
+    QCOMPARE(run.size(), std::size_t(1));
+    QVERIFY(run.front().timeLimit >= std::chrono::minutes(5));
+    QVERIFY(!run.front().ownProcessGroup);
   }
 }
 

@@ -9,11 +9,15 @@
 #include "app/forms/formattingpage.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/passauthentication.h"
+#include "app/format_worker.h"
 #include "dialog_driver.h"
+#include "hung_tool.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 
 #include "emulator/firmware/secure_session_firmware.h"
+#include "platform/process.h"
+#include "temp_directory.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -50,6 +54,7 @@ class FatalPathTest : public QObject {
   void stuckWorkerLeavesItsSessionAlone();
   void failedFormatIsFatal_data();
   void failedFormatIsFatal();
+  void hungFormattingIsFatal();
   void enrolmentDialogMeetsALostDrive();
   void refusedResetIsFatal_data();
   void refusedResetIsFatal();
@@ -209,6 +214,44 @@ void FatalPathTest::failedFormatIsFatal() {
   QCOMPARE(platform.exitStatuses, QList<int>{communicationFailureExitStatus});
   QVERIFY(greyedBeforeTheAlert);
   QVERIFY(deviceList.isEmpty());
+}
+
+// mkfs.fat hangs at every attempt: each is ended at its limit and tried again after its pause (on the
+// test clock), and the page, still showing the formatting, then greys and takes the path with the
+// worker's text.
+void FatalPathTest::hungFormattingIsFatal() {
+  namespace process = azro::platform::process;
+  ScriptedPlatform platform;
+  azro::testing::TempDirectory folder;
+  azro::emulator::DriveOptions options;
+  options.dataImagePath = folder.File("data.img");
+  SoftwareDrive drive(options);
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
+  std::atomic<int> hangs{0};
+  process::InstallRunner([&hangs](const process::Program& program) {
+    if (program.arguments.front() != "mkfs.fat") return process::RunForReal(program);
+    ++hangs;
+    return runHungInstead();
+  });
+  FormattingPage page;
+  page.setAZRODevice(session);
+  QString shownAtTheFailure;
+  platform.onAlert = [&](const AlertSpec&) { shownAtTheFailure = page.FormattingTextLabel->text(); };
+
+  drive.clock.sleeps = 0;
+  page.show();
+  QTRY_COMPARE_WITH_TIMEOUT(platform.exitStatuses.size(), 1, 30000);
+  process::InstallRunner({});
+  QCOMPARE(hangs.load(), formatAttempts);
+  QCOMPARE(quint64(drive.clock.sleeps.load()), quint64(formatAttempts) * formatRetryPauseMs);
+  QCOMPARE(shownAtTheFailure, QStringLiteral("Formatting the AZRO..."));
+  QCOMPARE(platform.alerts.size(), 1);
+  QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
+  QCOMPARE(platform.alerts.first().informativeText,
+           QStringLiteral("The formatting task could not be launched properly.") + quitRequest);
+  QCOMPARE(platform.exitStatuses, QList<int>{communicationFailureExitStatus});
 }
 
 // The enrolment worker reports the lost drive by its event; the dialog takes the path and then

@@ -8,6 +8,7 @@
 #include "app/resource_paths.h"
 #include "data_disk_checks.h"
 #include "event_log.h"
+#include "hung_tool.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
 
@@ -41,6 +42,7 @@ class ToolFailures {
   ToolFailures& operator=(const ToolFailures&) = delete;
 
   std::map<std::string, int> failFirst;                      // tool name: calls that fail
+  std::map<std::string, int> hangFirst;                      // tool name: calls that hang
   std::map<std::string, std::function<void()>> onFirstCall;  // tool name: done at its first call
   std::map<std::string, int> calls;
 
@@ -50,6 +52,7 @@ class ToolFailures {
     const int call = ++calls[tool];
     if (call == 1 && onFirstCall.contains(tool)) onFirstCall[tool]();
     if (call <= failFirst[tool]) return {true, 1, tool + ": failed by the test"};
+    if (call <= hangFirst[tool]) return runHungInstead();
     return process::RunForReal(program);
   }
 };
@@ -152,12 +155,12 @@ void FormatWorkerTest::formatsTheUnlockedDrive() {
     for (qint64 done = 0; done < sectors; done += 2048)
       out.write(imageBytes(imagePath, (start + done) * 512, std::min<qint64>(2048, sectors - done) * 512));
   }
-  const process::Outcome check = process::RunForReal({{"fsck.fat", "-n", partitionFile}, {}, -1});
+  const process::Outcome check = azro::testing::RunCheckTool({"fsck.fat", "-n", partitionFile});
   QVERIFY2(check.Succeeded(), check.output.c_str());
 
   // The volume's root holds the drive icon.
   const std::string volume = partitionFile + "@@0";
-  const process::Outcome icon = process::RunForReal({{"mtype", "-i", volume, "::/.VolumeIcon.icns"}, {}, -1});
+  const process::Outcome icon = azro::testing::RunCheckTool({"mtype", "-i", volume, "::/.VolumeIcon.icns"});
   QVERIFY2(icon.Succeeded(), icon.output.c_str());
   QFile driveIcon(driveIconPath());
   QVERIFY(driveIcon.open(QIODevice::ReadOnly));
@@ -220,6 +223,7 @@ enum class Failure {
   NoDisk,
   PartitioningFails,
   FormattingFails,
+  FormattingHangs,
   EjectedThenPartitioningFails,
   EjectedWhileIconCopied
 };
@@ -241,6 +245,9 @@ void FormatWorkerTest::failures_data() {
       << int(Failure::PartitioningFails) << int(AZROstepFormat) << launched << series;
   QTest::newRow("formatting fails 20 times")
       << int(Failure::FormattingFails) << int(AZROstepFormat) << launched << series;
+  // Each time ended at its limit: a failed attempt like any other.
+  QTest::newRow("formatting hangs 20 times")
+      << int(Failure::FormattingHangs) << int(AZROstepFormat) << launched << series;
   // A disk ejected while partitioning: formatting it then fails, and that text wins.
   QTest::newRow("ejected, then a later failure")
       << int(Failure::EjectedThenPartitioningFails) << int(AZROstepFormat) << launched << series;
@@ -273,6 +280,7 @@ void FormatWorkerTest::failures() {
     case Failure::NoDisk: *diskHidden = true; break;
     case Failure::PartitioningFails: tools.failFirst["sfdisk"] = formatAttempts; break;
     case Failure::FormattingFails: tools.failFirst["mkfs.fat"] = formatAttempts; break;
+    case Failure::FormattingHangs: tools.hangFirst["mkfs.fat"] = formatAttempts; break;
     case Failure::EjectedThenPartitioningFails: tools.onFirstCall["sfdisk"] = hide; break;
     case Failure::EjectedWhileIconCopied:
       tools.onFirstCall["mcopy"] = hide;
@@ -293,7 +301,8 @@ void FormatWorkerTest::failures() {
   QCOMPARE(log.entries.last().first, int(AZROeventFormatFailed));
   QCOMPARE(quint64(drive->clock.sleeps.load()), slept);
   if (Failure(failure) == Failure::PartitioningFails) QCOMPARE(tools.calls["sfdisk"], formatAttempts);
-  if (Failure(failure) == Failure::FormattingFails) QCOMPARE(tools.calls["mkfs.fat"], formatAttempts);
+  if (Failure(failure) == Failure::FormattingFails || Failure(failure) == Failure::FormattingHangs)
+    QCOMPARE(tools.calls["mkfs.fat"], formatAttempts);
 }
 
 void FormatWorkerTest::toolsSucceedingAtTheLastAttempt_data() {

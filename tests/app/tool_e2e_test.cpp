@@ -137,8 +137,7 @@ void ToolEndToEndTest::initialiseThenManage() {
   const QByteArray bootSector = imageBytes(image, start, 512);
   QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));
   QCOMPARE(bootSector.mid(71, 11), QByteArray("AZRO       "));
-  const auto root =
-      azro::platform::process::RunForReal({{"mdir", "-b", "-i", image + "@@" + std::to_string(start), "::/"}, {}, -1});
+  const auto root = azro::testing::RunCheckTool({"mdir", "-b", "-i", image + "@@" + std::to_string(start), "::/"});
   QVERIFY2(QString::fromStdString(root.output).contains(QStringLiteral(".VolumeIcon.icns")), root.output.c_str());
   unplug();
   {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "check_tool.h"
 #include "emulator/drive/emulated_drive.h"
 #include "loopback_host.h"
 #include "platform/data_disk_tools.h"
 #include "platform/partition_table.h"
-#include "platform/process.h"
 #include "temp_directory.h"
 
 namespace azro::testing {
@@ -56,7 +56,7 @@ TEST_F(DataDiskToolsTest, FormatsTheImageAndFillsItsVolume) {
   EXPECT_EQ(disks::MountVolume("azro1"), 0);
 
   // sfdisk's reading of the table: one partition of type c, and ours agrees.
-  const process::Outcome dump = process::Run({{"sfdisk", "--json", image}, {}, -1});
+  const process::Outcome dump = RunCheckTool({"sfdisk", "--json", image});
   ASSERT_TRUE(dump.Succeeded()) << dump.output;
   EXPECT_NE(dump.output.find("\"label\": \"dos\""), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\"type\": \"c\""), std::string::npos) << dump.output;
@@ -75,9 +75,9 @@ TEST_F(DataDiskToolsTest, FormatsTheImageAndFillsItsVolume) {
     std::ofstream out(partition, std::ios::binary);
     out << Bytes(image, std::uint64_t{first.firstSector} * 512, std::size_t{first.sectorCount} * 512);
   }
-  const process::Outcome check = process::Run({{"fsck.fat", "-n", partition}, {}, -1});
+  const process::Outcome check = RunCheckTool({"fsck.fat", "-n", partition});
   EXPECT_TRUE(check.Succeeded()) << check.output;
-  const process::Outcome label = process::Run({{"mlabel", "-s", "-i", partition, "::"}, {}, -1});
+  const process::Outcome label = RunCheckTool({"mlabel", "-s", "-i", partition, "::"});
   EXPECT_NE(label.output.find("Volume label is AZRO"), std::string::npos) << label.output;
 
   // A file into the root, twice: the second copy replaces the first.
@@ -88,7 +88,7 @@ TEST_F(DataDiskToolsTest, FormatsTheImageAndFillsItsVolume) {
   }
   std::ofstream(partition, std::ios::binary)
       << Bytes(image, std::uint64_t{first.firstSector} * 512, std::size_t{first.sectorCount} * 512);
-  const process::Outcome icon = process::Run({{"mtype", "-i", partition, "::/.VolumeIcon.icns"}, {}, -1});
+  const process::Outcome icon = RunCheckTool({"mtype", "-i", partition, "::/.VolumeIcon.icns"});
   EXPECT_EQ(icon.output, "second");
 }
 

@@ -1,6 +1,12 @@
-// Programs run with an argument list: every argument arrives as it was given, whatever it holds.
+// Programs run with an argument list: every argument arrives as it was given, whatever it holds;
+// a program still running at its time limit is ended, with what it started, and cannot hold us longer.
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/process.h"
@@ -10,9 +16,33 @@ namespace azro::testing {
 namespace {
 
 namespace process = platform::process;
+using namespace std::chrono_literals;
 
+// For programs that end by themselves: far more time than they take.
 process::Program Command(std::vector<std::string> arguments, std::string input = {}) {
-  return {std::move(arguments), std::move(input), -1};
+  return {std::move(arguments), 1min, std::move(input)};
+}
+
+// Whether the process stops running (is gone, or a zombie) within a second, from its /proc entry:
+// a killed process takes a moment to die.
+bool StopsRunning(pid_t pid) {
+  for (int look = 0; look < 100; ++look) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t state = line.rfind(')') + 2;
+    if (state >= line.size() || line[state] == 'Z' || line[state] == 'X') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The process ids a program printed, one per line.
+std::vector<pid_t> PrintedIds(const std::string& output) {
+  std::vector<pid_t> ids;
+  std::istringstream lines(output);
+  for (pid_t id = 0; lines >> id;) ids.push_back(id);
+  return ids;
 }
 
 TEST(ProcessTest, ArgumentsArriveOneByOneAndUnchanged) {
@@ -48,6 +78,9 @@ TEST(ProcessTest, OutcomeOfThePrograms) {
       {{"false"}, "", true, 1, ""},
       {{"sh", "-c", "echo out; echo err >&2; exit 3"}, "", true, 3, "out\nerr\n"},
       {{"sh", "-c", "kill -9 $$"}, "", false, -1, ""},
+      {{"sh", "-c", "sleep 0.2; echo late"}, "", true, 0, "late\n"},
+      // Fed and read at once: neither side waits for the other to finish.
+      {{"cat"}, std::string(1 << 20, 'y'), true, 0, std::string(1 << 20, 'y')},
       {{"no-such-program-here"}, "", false, -1, "no-such-program-here: not found"},
       {{}, "", false, -1, ""},
   };
@@ -57,6 +90,66 @@ TEST(ProcessTest, OutcomeOfThePrograms) {
     EXPECT_EQ(outcome.ran, c.ran) << name;
     EXPECT_EQ(outcome.exitStatus, c.status) << name;
     EXPECT_EQ(outcome.output, c.output) << name;
+    EXPECT_FALSE(outcome.timedOut) << name;
+  }
+}
+
+TEST(ProcessTest, AProgramPastItsLimitIsEndedWithAllItStarted) {
+  constexpr auto kLimit = 200ms;
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;  // each id a program prints is of a process that must end
+    std::string input;
+    bool ownProcessGroup;
+    std::string printed;  // what it wrote before its limit, kept
+  };
+  const Case cases[] = {
+      {"runs on", {"sh", "-c", "echo started; sleep 30"}, "", true, "started\n"},
+      {"reads none of its input", {"sleep", "30"}, std::string(1 << 20, 'x'), true, ""},
+      {"ignores SIGTERM, as does its child", {"sh", "-c", "trap '' TERM; sleep 30 & echo $!; wait"}, "", true, ""},
+      {"ended, its child holding the output", {"sh", "-c", "sleep 30 & echo $!"}, "", true, ""},
+      {"in our process group", {"sleep", "30"}, "", false, ""},
+  };
+  for (const auto& c : cases) {
+    process::Program program(c.arguments, kLimit, c.input);
+    program.ownProcessGroup = c.ownProcessGroup;
+    const auto started = std::chrono::steady_clock::now();
+    const process::Outcome outcome = process::Run(program);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(outcome.timedOut) << c.what;
+    EXPECT_FALSE(outcome.ran) << c.what;
+    EXPECT_EQ(outcome.exitStatus, -1) << c.what;
+    EXPECT_GE(took, kLimit) << c.what;
+    // The limit, and at most the two graces of SIGTERM and SIGKILL after it.
+    EXPECT_LT(took, kLimit + 5s) << c.what;
+    const std::string said = c.arguments.front() + ": still running after its time limit of 200 ms, ended";
+    EXPECT_EQ(outcome.output.substr(0, c.printed.size()), c.printed) << c.what;
+    EXPECT_NE(outcome.output.find(said), std::string::npos) << c.what << ": " << outcome.output;
+    for (pid_t id : PrintedIds(outcome.output)) EXPECT_TRUE(StopsRunning(id)) << c.what << ": " << id;
+  }
+}
+
+// Something started in a session of its own is out of the program's group and holds its output
+// open: it is not ours to end, but it no longer keeps us waiting.
+TEST(ProcessTest, AnOutputHeldElsewhereDoesNotHoldUsPastTheLimit) {
+  constexpr auto kLimit = 200ms;
+  const auto started = std::chrono::steady_clock::now();
+  const process::Outcome outcome = process::Run({{"sh", "-c", "setsid sleep 30 & echo $!"}, kLimit});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kLimit + 5s);
+  EXPECT_TRUE(outcome.timedOut);
+  for (pid_t id : PrintedIds(outcome.output)) ::kill(id, SIGKILL);
+}
+
+TEST(ProcessTest, ProcessGroupOfTheProgram) {
+  for (const bool own : {true, false}) {
+    // Its own id and its process group's, from its /proc entry.
+    process::Program program({"sh", "-c", "read -r id _ _ _ group _ < /proc/$$/stat; echo $id $group"}, 1min);
+    program.ownProcessGroup = own;
+    const process::Outcome outcome = process::Run(program);
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.output;
+    const std::vector<pid_t> ids = PrintedIds(outcome.output);
+    ASSERT_EQ(ids.size(), 2u) << outcome.output;
+    EXPECT_EQ(ids[1], own ? ids[0] : ::getpgrp()) << outcome.output;
   }
 }
 
@@ -71,7 +164,7 @@ TEST(ProcessTest, SharedDescriptorIsTheChildsThird) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "held open", 9), 9);
-  const process::Outcome outcome = process::Run({{"cat", "/dev/fd/3"}, {}, fd});
+  const process::Outcome outcome = process::Run({{"cat", "/dev/fd/3"}, 1min, {}, fd});
   ::close(fd);
   EXPECT_TRUE(outcome.Succeeded());
   EXPECT_EQ(outcome.output, "held open");

@@ -1,10 +1,13 @@
-// Ejecting a drive's mounted volumes through the platform's unmount requests, answered by a stand-in.
+// Ejecting a drive's mounted volumes through the platform's unmount requests, answered by a stand-in
+// or by the system's unmounter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
 #include "library_fixture.h"
+#include "platform/process.h"
 #include "platform/unmount.h"
 #include "scanned_drive.h"
 #include "scsi/ScsiEnvironment.h"
@@ -137,6 +140,24 @@ TEST_F(UnmountVolumesTest, TheFirstVolumeThatUnmountsEndsTheWalk) {
     EXPECT_EQ(standIn.disposed.size(), c.started.size());
     for (std::uint32_t wait : standIn.waits) EXPECT_EQ(wait, 10000u);
   }
+}
+
+// The system's unmounter gives umount the eject's 10 seconds; one still running then fails the eject.
+TEST_F(UnmountVolumesTest, AnUmountPastTheEjectsTimeFailsIt) {
+  namespace process = platform::process;
+  auto drive = Drive();
+  unmounter.Mount({{"/dev/azro0s1", "/media/PART", 512, 10}});
+  mounts::InstallUnmounter(nullptr);
+  std::vector<std::chrono::milliseconds> limits;
+  process::InstallRunner([&limits](const process::Program& program) {
+    limits.push_back(program.timeLimit);
+    process::Outcome ended;
+    ended.timedOut = true;
+    return ended;
+  });
+  EXPECT_FALSE(drive->UnmountVolumes());
+  process::InstallRunner({});
+  EXPECT_EQ(limits, std::vector<std::chrono::milliseconds>{std::chrono::seconds(10)});
 }
 
 TEST_F(UnmountVolumesTest, VolumesGoneByTheFinalRescanCountAsEjected) {
