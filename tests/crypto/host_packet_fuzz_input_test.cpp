@@ -25,8 +25,8 @@ Outcome OpenRandomPacket(std::mt19937& random, std::uint8_t choice, bool message
   for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
   data[0] = choice;
   const std::size_t total = 36 + random() % (512 - 36 + 1);
-  const std::size_t messageLength = messageFits ? 4 + random() % (std::min<std::size_t>(total - 1, 396) - 4 + 1)
-                                                : total + random() % 8;
+  const std::size_t messageLength =
+      messageFits ? 4 + random() % (std::min<std::size_t>(total - 1, 396) - 4 + 1) : total + random() % 8;
   std::uint8_t* packet = data.data() + 1;
   packet[8] = static_cast<std::uint8_t>(total >> 8);
   packet[9] = static_cast<std::uint8_t>(total);

@@ -19,8 +19,8 @@ Input MakeInput(const std::uint8_t* data, std::size_t size) {
 
   std::uint8_t* packet = input.packet.data();
   std::memcpy(packet + layout::kSignatureOffset, layout::kSignature, sizeof layout::kSignature);
-  const std::size_t total = static_cast<std::size_t>(packet[layout::kTotalLengthOffset] << 8 |
-                                                     packet[layout::kTotalLengthOffset + 1]);
+  const std::size_t total =
+      static_cast<std::size_t>(packet[layout::kTotalLengthOffset] << 8 | packet[layout::kTotalLengthOffset + 1]);
   packet[layout::kChecksumOffset] = 0;
   packet[layout::kChecksumOffset + 1] = 0;
   // A seal is taken over the total length with the seal's own bytes zero, as the opener checks it.
