@@ -26,8 +26,7 @@ void DriveTextTest::storedAsItsBytes_data() {
   QTest::newRow("letters, digits, punctuation") << "Abc-129 ~!" << true << QByteArray("Abc-129 ~!");
   QTest::newRow("Latin-1 letters") << QString::fromUtf8("é ß ÿ") << true << QByteArray("\xe9 \xdf \xff");
   QTest::newRow("space, the first stored") << " " << true << QByteArray(" ");
-  QTest::newRow("no-break space, the first after the controls")
-      << QString(QChar(0xa0)) << true << QByteArray("\xa0");
+  QTest::newRow("no-break space, the first after the controls") << QString(QChar(0xa0)) << true << QByteArray("\xa0");
   QTest::newRow("empty") << QString() << true << QByteArray();
   QTest::newRow("NUL") << QString(QChar(0)) << false << QByteArray();
   QTest::newRow("tab") << "a\tb" << false << QByteArray();
@@ -64,8 +63,11 @@ void DriveTextTest::fieldLetsInOnlyWhatIsStored_data() {
   QTest::newRow("pasted Latin-1") << "pasted" << QString::fromUtf8("ñø") << QString::fromUtf8("abñø") << false;
   // The whole paste is taken back.
   QTest::newRow("pasted, one Cyrillic letter") << "pasted" << QString::fromUtf8("cdЖe") << "ab" << true;
-  QTest::newRow("pasted, a tab") << "pasted" << "c\td" << "ab" << true;
-  QTest::newRow("pasted, a C1 control") << "pasted" << QString("c") + QChar(0x85) + "d" << "ab" << true;
+  QTest::newRow("pasted, a tab") << "pasted"
+                                 << "c\td"
+                                 << "ab" << true;
+  QTest::newRow("pasted, a C1 control") << "pasted" << QString("c") + QChar(0x85) + "d"
+                                        << "ab" << true;
   QTest::newRow("composed Latin-1") << "composed" << QString::fromUtf8("ñ") << QString::fromUtf8("abñ") << false;
   QTest::newRow("composed Cyrillic") << "composed" << QString::fromUtf8("Жанна") << "ab" << true;
 }
