@@ -1,5 +1,5 @@
-// Reading a data-disk image as the disk tools themselves see it: its partitions, and the bytes of
-// its boot sectors.
+// Reading a data-disk image as the disk tools themselves see it: its partitions, the bytes of its
+// boot sectors, and the volume the formatting leaves.
 #pragma once
 
 #include "check_tool.h"
@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <string>
 
 // The image file's bytes from that offset.
@@ -29,4 +30,17 @@ inline QStringList partitionLines(const std::string& image) {
 inline int partitionField(const QString& line, const QString& name) {
   const qsizetype at = line.indexOf(name + QLatin1Char('='));
   return at < 0 ? -1 : line.mid(at + name.size() + 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+}
+
+// Checks that the image holds what the formatting makes: one partition with a FAT32 file system
+// labelled AZRO, the drive icon in its root. The caller looks at QTest::currentTestFailed().
+inline void checkAzroVolume(const std::string& image) {
+  const QStringList partitions = partitionLines(image);
+  QCOMPARE(partitions.size(), 1);
+  const qint64 start = qint64(partitionField(partitions.first(), QStringLiteral("start"))) * 512;
+  const QByteArray bootSector = imageBytes(image, start, 512);
+  QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));
+  QCOMPARE(bootSector.mid(71, 11), QByteArray("AZRO       "));
+  const auto root = azro::testing::RunCheckTool({"mdir", "-b", "-i", image + "@@" + std::to_string(start), "::/"});
+  QVERIFY2(QString::fromStdString(root.output).contains(QStringLiteral(".VolumeIcon.icns")), root.output.c_str());
 }

@@ -8,9 +8,9 @@
 #include "app/resource_paths.h"
 #include "data_disk_checks.h"
 #include "event_log.h"
-#include "hung_tool.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
+#include "tool_failures.h"
 
 #include "platform/process.h"
 #include "emulator/firmware/secure_session_firmware.h"
@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QTest>
 #include <fcntl.h>
-#include <functional>
-#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -30,32 +28,6 @@ using Entry = EventLog::Entry;
 namespace process = azro::platform::process;
 
 const QString newPassPhrase = QStringLiteral("Quartz-Lantern-Meadow-61");
-
-// Fails the first calls of the named tools, and may act when a tool is called; hands the rest on.
-class ToolFailures {
- public:
-  ToolFailures() {
-    process::InstallRunner([this](const process::Program& program) { return run(program); });
-  }
-  ~ToolFailures() { process::InstallRunner({}); }
-  ToolFailures(const ToolFailures&) = delete;
-  ToolFailures& operator=(const ToolFailures&) = delete;
-
-  std::map<std::string, int> failFirst;                      // tool name: calls that fail
-  std::map<std::string, int> hangFirst;                      // tool name: calls that hang
-  std::map<std::string, std::function<void()>> onFirstCall;  // tool name: done at its first call
-  std::map<std::string, int> calls;
-
- private:
-  process::Outcome run(const process::Program& program) {
-    const std::string tool = program.arguments.front();
-    const int call = ++calls[tool];
-    if (call == 1 && onFirstCall.contains(tool)) onFirstCall[tool]();
-    if (call <= failFirst[tool]) return {true, 1, tool + ": failed by the test"};
-    if (call <= hangFirst[tool]) return runHungInstead();
-    return process::RunForReal(program);
-  }
-};
 
 }  // namespace
 

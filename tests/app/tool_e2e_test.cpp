@@ -5,52 +5,20 @@
 #include "app/application.h"
 #include "app/azro_crypt_user.h"
 #include "app/device_list.h"
-#include "app/driver_check.h"
-#include "app/resource_paths.h"
-#include "app/start_up.h"
 #include "data_disk_checks.h"
-#include "daemon_process.h"
 #include "emulator/firmware/secure_session_firmware.h"
 #include "software_drive.h"
 #include "emulator/core/state_store.h"
-#include "temp_directory.h"
+#include "tool_over_daemon.h"
 #include "tool_walk.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-using azro::testing::DaemonProcess;
-using azro::testing::TempDirectory;
-
 const QString chosenPassPhrase = QStringLiteral("Saffron-Beacon-Tundra-48");
-
-void noPicture(QWidget&, const QString&) {}
-
-// The library's pauses pass at once, as the daemon's user swipes at once; a wait for the drive's
-// disk still waits for the event itself.
-class PausesPassAtOnce final : public azro::platform::Clock {
- public:
-  PausesPassAtOnce() {
-    elapsed.start();
-    azro::platform::InstallClock(this);
-  }
-  ~PausesPassAtOnce() override { azro::platform::InstallClock(nullptr); }
-  PausesPassAtOnce(const PausesPassAtOnce&) = delete;
-  PausesPassAtOnce& operator=(const PausesPassAtOnce&) = delete;
-
-  std::uint32_t Milliseconds() override { return std::uint32_t(elapsed.elapsed()) + skipped.load(); }
-  void Sleep(std::uint32_t milliseconds) override { skipped += milliseconds; }
-
- private:
-  QElapsedTimer elapsed;
-  std::atomic<std::uint32_t> skipped{0};
-};
 
 // What the drive presents now: its data disk once unlocked.
 bool presentsItsDataDisk() {
@@ -71,93 +39,47 @@ class ToolEndToEndTest : public QObject {
   void initialiseThenManage();
 
  private:
-  void plugIn();
-  void unplug();
-  bool runsOnce(DialogSequence& sequence);
-
-  TempDirectory directory;
-  std::string registry;
-  std::unique_ptr<DaemonProcess> daemon;
-  std::unique_ptr<ScriptedPlatform> platform;
-  std::unique_ptr<PausesPassAtOnce> clock;
+  std::unique_ptr<ToolOverDaemon> tool;
 };
 
 void ToolEndToEndTest::initTestCase() {
-  QVERIFY(!directory.Path().empty());
-  registry = directory.File("registry");
-  ::setenv("AZRO_DRIVE_REGISTRY", registry.c_str(), 1);
-  platform = std::make_unique<ScriptedPlatform>();
-  clock = std::make_unique<PausesPassAtOnce>();
-  // The tool carries its component, and that is the one installed.
-  const QString package = QStringLiteral(AZRO_RESOURCES_DIR "/Velmo Component.pkg");
-  setDriverComponentPaths(DriverComponentPaths{package, package, {QStringLiteral("false")}});
-  setResourcesDirectory(QStringLiteral(AZRO_RESOURCES_DIR));
+  tool = std::make_unique<ToolOverDaemon>();
+  QVERIFY(!tool->directory.Path().empty());
 }
 
-void ToolEndToEndTest::cleanupTestCase() {
-  setDriverComponentPaths(std::nullopt);
-  clock.reset();
-  platform.reset();
-  ::unsetenv("AZRO_DRIVE_REGISTRY");
-}
-
-// The daemon serves the drive from its state file; its user swipes at once.
-void ToolEndToEndTest::plugIn() {
-  daemon = std::make_unique<DaemonProcess>(
-      AZRO_DRIVE_EMULATOR, std::vector<std::string>{"--registry", registry, "--socket-dir", directory.Path(), "--drive",
-                                                    "azro", "--state", directory.File("drive.state"), "--data-image",
-                                                    directory.File("data.img"), "--swipe-pace-ms", "0"});
-  QCOMPARE(daemon->FirstLine(), std::string("ready\n"));
-}
-
-void ToolEndToEndTest::unplug() {
-  QCOMPARE(daemon->Stop(), 0);
-  daemon.reset();
-}
-
-bool ToolEndToEndTest::runsOnce(DialogSequence& sequence) {
-  return runTool(*qobject_cast<QMacAzroApplication*>(QCoreApplication::instance())) == 0 && sequence.allWorked() &&
-         platform->exitStatuses.isEmpty();
-}
+void ToolEndToEndTest::cleanupTestCase() { tool.reset(); }
 
 void ToolEndToEndTest::initialiseThenManage() {
-  plugIn();
+  tool->plugIn();
   {
     DialogSequence sequence;
-    walkTheAssistant(sequence, *platform, chosenPassPhrase, noPicture);
-    QVERIFY(runsOnce(sequence));
+    walkTheAssistant(sequence, tool->platform, chosenPassPhrase, noPicture);
+    QVERIFY(tool->runsOnce(sequence));
     QCOMPARE(sequence.shown, QStringList{"AZROInstallWizard"});
   }
   // Unlocked, its disk holds one FAT32 partition labelled AZRO, with the drive icon in its root.
   QVERIFY(presentsItsDataDisk());
-  const std::string image = directory.File("data.img");
-  const QStringList partitions = partitionLines(image);
-  QCOMPARE(partitions.size(), 1);
-  const qint64 start = qint64(partitionField(partitions.first(), QStringLiteral("start"))) * 512;
-  const QByteArray bootSector = imageBytes(image, start, 512);
-  QCOMPARE(bootSector.mid(82, 8), QByteArray("FAT32   "));
-  QCOMPARE(bootSector.mid(71, 11), QByteArray("AZRO       "));
-  const auto root = azro::testing::RunCheckTool({"mdir", "-b", "-i", image + "@@" + std::to_string(start), "::/"});
-  QVERIFY2(QString::fromStdString(root.output).contains(QStringLiteral(".VolumeIcon.icns")), root.output.c_str());
-  unplug();
+  checkAzroVolume(tool->dataImage());
+  QVERIFY(!QTest::currentTestFailed());
+  tool->unplug();
   {
-    azro::emulator::StateStore memory(directory.File("drive.state"));
+    azro::emulator::StateStore memory(tool->stateFile());
     QCOMPARE(*memory.Get(azro::emulator::kModeStateKey), std::vector<std::uint8_t>{1});
   }
 
-  plugIn();
+  tool->plugIn();
   QVERIFY(!PreparingLogin().loggedIn);
   {
     DialogSequence sequence;
-    walkTheManagementTool(sequence, *platform, chosenPassPhrase, noPicture);
-    QVERIFY(runsOnce(sequence));
+    walkTheManagementTool(sequence, tool->platform, chosenPassPhrase, noPicture);
+    QVERIFY(tool->runsOnce(sequence));
     QCOMPARE(sequence.shown, (QStringList{"PassAuthentication", "AZROCryptTool"}));
   }
   QVERIFY(presentsItsDataDisk());
-  unplug();
+  tool->unplug();
 
   // Plugged in again: the second user alone, read only, with his two fingers.
-  plugIn();
+  tool->plugIn();
   AZROcryptDevice* session = driveSession(chosenPassPhrase.toLatin1().constData());
   QVERIFY(session);
   const auto users = session->users();
@@ -167,9 +89,9 @@ void ToolEndToEndTest::initialiseThenManage() {
   QCOMPARE(user->rights, 0);
   QCOMPARE(user->getFingers().keys(), secondUserFingers);
   cleanDeviceList();
-  unplug();
+  tool->unplug();
   // The removal's question, and nothing else.
-  QCOMPARE(platform->alerts.size(), 1);
+  QCOMPARE(tool->platform.alerts.size(), 1);
 }
 
 int main(int argc, char** argv) {
