@@ -148,18 +148,27 @@ def run_installed_tool(prefix, scratch, install_dir, bin_dir, component_install_
             pkexec.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{called}'\n")
         os.chmod(os.path.join(stand_in, "pkexec"), 0o755)
 
+        # Under the leak checker of a sanitizer build: the toolkit's VNC platform leaks a few buffers of its own.
+        suppressions = os.path.join(work, "leaks.supp")
+        with open(suppressions, "w") as leaks:
+            leaks.write("leak:libqvnc.so\n")
+        leak_options = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
+
         port = free_port()
         environment = dict(os.environ, QT_QPA_PLATFORM=f"vnc:port={port}", XDG_RUNTIME_DIR=runtime,
                            AZRO_DRIVE_SOURCE="software", AZRO_DRIVE_REGISTRY=registry,
                            PATH=stand_in + os.pathsep + os.environ.get("PATH", ""),
-                           QT_LOGGING_RULES="default.debug=true")
+                           QT_LOGGING_RULES="default.debug=true", LSAN_OPTIONS=leak_options)
         log = os.path.join(work, "output")
         with open(log, "w") as output:
             # No arguments: the tool has no options of its own.
             tool = subprocess.Popen([os.path.join(prefix, bin_dir, "azrocryptdriveqt")], env=environment,
                                     stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
-            press_return_until_it_ends(tool, port, time.monotonic() + 40)
-            if tool.poll() is None:
+            deadline = time.monotonic() + 40
+            press_return_until_it_ends(tool, port, deadline)
+            try:
+                tool.wait(timeout=max(0, deadline - time.monotonic()))  # it may close its screen before it ends
+            except subprocess.TimeoutExpired:
                 tool.kill()
                 tool.wait()
                 fail("the installed tool did not end once its alerts were answered")
