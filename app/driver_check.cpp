@@ -1,6 +1,7 @@
 #include "app/driver_check.h"
 
 #include "app/alert.h"
+#include "app/installer_check.h"
 #include "app/resource_paths.h"
 
 #include "platform/process.h"
@@ -42,16 +43,32 @@ int compareNumbers(QString left, QString right) {
   return left.compare(right);
 }
 
+// The script runs as root: one that the user, or anyone but root, could rewrite is not run.
+void refuseInstaller(const InstallerCheck& check) {
+  qDebug().noquote() << QStringLiteral("Not running %1 as root because of %2").arg(check.script, check.offender);
+  showAlert(QStringLiteral("Velmo AZRO drive"),
+            QObject::tr("The system components cannot be installed from this copy of the application."),
+            QObject::tr("The installer and every folder above it must belong to the administrator and be "
+                        "writable by no one else, unlike:\n%1\n\nPlease install the application first, then launch "
+                        "the installed copy.")
+                .arg(check.offender),
+            AlertCritical, AlertOk);
+}
+
 bool startInstaller(const DriverComponentPaths& paths) {
-  const QString script = paths.package + QLatin1Char('/') + installScriptName;
-  if (!QFileInfo(script).isFile()) return false;
+  const InstallerCheck check = checkInstaller(paths.package + QLatin1Char('/') + installScriptName);
+  if (check.verdict == InstallerCheck::Missing) return false;
+  if (check.verdict != InstallerCheck::Accepted) {
+    refuseInstaller(check);
+    return false;
+  }
   // Ten minutes: pkexec waits for a person to type an administrator's password, on our terminal when
   // no desktop agent asks for it, so it stays in our process group.
   azro::platform::process::Program installer({}, std::chrono::minutes(10));
   installer.ownProcessGroup = false;
   for (const QString& argument : paths.installer)
     installer.arguments.push_back(QFile::encodeName(argument).toStdString());
-  installer.arguments.push_back(QFile::encodeName(QFileInfo(script).absoluteFilePath()).toStdString());
+  installer.arguments.push_back(QFile::encodeName(check.script).toStdString());
   const auto outcome = azro::platform::process::Run(installer);
   if (!outcome.Succeeded()) qDebug().noquote() << QString::fromLocal8Bit(outcome.output.c_str());
   return outcome.Succeeded();

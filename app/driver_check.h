@@ -10,7 +10,7 @@
 struct DriverComponentPaths {
   QString installed;      // the installed component's folder
   QString package;        // the package in the tool's resources
-  QStringList installer;  // runs the package's install script as an administrator (the script's path follows)
+  QStringList installer;  // runs the package's install script as an administrator (its real path follows)
 };
 
 // Where they are: the build's install folder, "Velmo Component.pkg" in the resources, pkexec.
@@ -34,5 +34,6 @@ bool isDriverOutdated();
 bool driverNeedsInstalling();
 
 // The alert offering to install the component; "Install" starts the installer and waits for it.
-// A failed installation only leaves a trace.
+// An installer that anyone but root could change is not started: an alert says why. A failed
+// installation leaves a trace.
 void runDriverPrompt();

@@ -1,9 +1,11 @@
 // The check of the drive's system component: versions read from real information files (XML and
-// binary), versions ordered as versions, the installed component against the package, and the
-// prompt that starts the installer with an argument list. Also the drive icon the build made.
+// binary), versions ordered as versions, the installed component against the package, the
+// prompt that starts the installer with an argument list, and the refusal of an installer that
+// anyone but root could change. Also the drive icon the build made.
 #include "app/alert.h"
 #include "app/driver_check.h"
 #include "app/resource_paths.h"
+#include "root_owned_files.h"
 #include "scripted_platform.h"
 
 #include "platform/process.h"
@@ -12,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,15 @@ bool writeBundle(const QString& folder, const QByteArray& info) {
   return file.open(QIODevice::WriteOnly) && file.write(info) == info.size();
 }
 
+// An install script in the package folder that notes the arguments it got, one per line, in the marker.
+bool writeNotingScript(const QString& package, const QString& marker) {
+  QFile script(package + QStringLiteral("/install-component"));
+  return QDir().mkpath(package) && script.open(QIODevice::WriteOnly) &&
+         script.write("printf '%s\\n' \"$0\" \"$@\" > \"" + marker.toUtf8() + "\"\n") > 0;
+}
+
+const QString installationFailed = QStringLiteral("Velmo SCSI Driver installation failed");
+
 }  // namespace
 
 class DriverCheckTest : public QObject {
@@ -89,6 +103,8 @@ class DriverCheckTest : public QObject {
   void theBuiltPackageCarriesAVersion();
   void promptStartsTheInstallerOnlyOnInstall_data();
   void promptStartsTheInstallerOnlyOnInstall();
+  void installerOthersCouldChangeIsNotRun_data();
+  void installerOthersCouldChangeIsNotRun();
   void driveIconIsARealIcnsFile();
 
  private:
@@ -194,23 +210,35 @@ void DriverCheckTest::theBuiltPackageCarriesAVersion() {
 
 void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall_data() {
   QTest::addColumn<int>("pressed");
+  QTest::addColumn<QString>("package");  // "folder", "link" to the folder, "no script" in the folder
   QTest::addColumn<bool>("installerRuns");
-  QTest::newRow("Install") << 1 << true;
-  QTest::newRow("Cancel") << 2 << false;
+  QTest::newRow("Install") << 1 << "folder" << true;
+  QTest::newRow("Install, the package through a link") << 1 << "link" << true;
+  QTest::newRow("Install, no script") << 1 << "no script" << false;
+  QTest::newRow("Cancel") << 2 << "folder" << false;
 }
 
 void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall() {
   QFETCH(int, pressed);
+  QFETCH(QString, package);
   QFETCH(bool, installerRuns);
-  const DriverComponentPaths paths = driverComponentPaths();
-  QVERIFY(QDir().mkpath(paths.package));
-  // The script notes the arguments it got, one per line.
+  DriverComponentPaths paths = driverComponentPaths();
+  const QString folder = paths.package;
+  QVERIFY(QDir().mkpath(folder));
+  if (package == QLatin1String("link")) {
+    paths.package = root + QStringLiteral("/linked.pkg");
+    QVERIFY(QFile::link(folder, paths.package));
+    setDriverComponentPaths(paths);
+  }
   const QString marker = root + QStringLiteral("/installer ran");
   QFile::remove(marker);
-  QFile script(paths.package + QStringLiteral("/install-component"));
-  QVERIFY(script.open(QIODevice::WriteOnly));
-  script.write("printf '%s\\n' \"$0\" \"$@\" > \"" + marker.toUtf8() + "\"\n");
-  script.close();
+  QFile::remove(folder + QStringLiteral("/install-component"));
+  if (package != QLatin1String("no script"))
+    QVERIFY(writeNotingScript(folder, marker));
+  else
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(installationFailed));
+  // As installed by root: the installer is root's alone.
+  const RootOwnedFiles rootOwned;
 
   ScriptedPlatform platform;
   platform.answers = {pressed};
@@ -239,13 +267,72 @@ void DriverCheckTest::promptStartsTheInstallerOnlyOnInstall() {
   if (installerRuns) {
     QFile ran(marker);
     QVERIFY(ran.open(QIODevice::ReadOnly));
-    // The script's path, with its blanks, quotes and $(x), came as one argument and nothing else.
-    QCOMPARE(QString::fromUtf8(ran.readAll()), paths.package + QStringLiteral("/install-component\n"));
+    // The script's real path, with its blanks, quotes and $(x), came as one argument and nothing else.
+    QCOMPARE(QString::fromUtf8(ran.readAll()),
+             QFileInfo(folder).canonicalFilePath() + QStringLiteral("/install-component\n"));
     // A person types an administrator's password, maybe on our terminal: minutes, in our process group.
     QCOMPARE(run.size(), std::size_t(1));
     QVERIFY(run.front().timeLimit >= std::chrono::minutes(5));
     QVERIFY(!run.front().ownProcessGroup);
   }
+}
+
+void DriverCheckTest::installerOthersCouldChangeIsNotRun_data() {
+  QTest::addColumn<QString>("changed");  // in the package: "." itself or a file; empty: the real files as they are
+  QTest::addColumn<uint>("owner");
+  QTest::addColumn<uint>("permissions");
+  QTest::newRow("script of a user") << "install-component" << 1000u << 0755u;
+  QTest::newRow("package writable by its group") << "." << 0u << 0775u;
+  QTest::newRow("real files in a folder open to all") << QString() << 0u << 0u;
+}
+
+void DriverCheckTest::installerOthersCouldChangeIsNotRun() {
+  QFETCH(QString, changed);
+  QFETCH(uint, owner);
+  QFETCH(uint, permissions);
+  // The package in a folder open to all, as a shared temporary folder is.
+  const QString open = root + QStringLiteral("/open");
+  QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+  DriverComponentPaths paths = driverComponentPaths();
+  paths.package = open + QStringLiteral("/Velmo Component.pkg");
+  setDriverComponentPaths(paths);
+  const QString marker = root + QStringLiteral("/installer ran");
+  QFile::remove(marker);
+  QVERIFY(writeNotingScript(paths.package, marker));
+  const QString package = QFileInfo(paths.package).canonicalFilePath();
+  const QString script = package + QStringLiteral("/install-component");
+
+  QString offender;
+  std::optional<RootOwnedFiles> files;
+  if (changed.isEmpty()) {
+    // Refused whoever runs the test: root for the open folder, anyone else for his own script.
+    offender = ::geteuid() == 0 ? QFileInfo(open).canonicalFilePath() : script;
+  } else {
+    offender = QDir::cleanPath(QDir(package).filePath(changed));
+    files.emplace(QHash<QString, RootOwnedFiles::Change>{{offender, {owner, permissions}}});
+  }
+
+  ScriptedPlatform platform;
+  platform.answers = {1, 1};  // Install, then OK
+  QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Not running %1 as root because of %2$")
+                                                          .arg(QRegularExpression::escape(script),
+                                                               QRegularExpression::escape(offender))));
+  QTest::ignoreMessage(QtDebugMsg, qPrintable(installationFailed));
+  runDriverPrompt();
+  QVERIFY(!QFileInfo::exists(marker));
+  QCOMPARE(platform.alerts.size(), 2);
+  const AlertSpec& alert = platform.alerts[1];
+  QCOMPARE(alert.title, QStringLiteral("Velmo AZRO drive"));
+  QCOMPARE(alert.icon, AlertCritical);
+  QCOMPARE(alert.text, QStringLiteral("The system components cannot be installed from this copy of the application. "));
+  QCOMPARE(alert.informativeText,
+           QStringLiteral("The installer and every folder above it must belong to the administrator and be writable "
+                          "by no one else, unlike:\n%1\n\nPlease install the application first, then launch the "
+                          "installed copy. ")
+               .arg(offender));
+  QCOMPARE(alert.buttonTexts, (std::array<QString, 3>{standardButtonText(AlertOk), QString(), QString()}));
+  QCOMPARE(alert.defaultPosition, 1);
+  QCOMPARE(alert.cancelPosition, 0);
 }
 
 void DriverCheckTest::driveIconIsARealIcnsFile() {
