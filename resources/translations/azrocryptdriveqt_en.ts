@@ -337,6 +337,10 @@ In no case shall any claim against Velmo exceed the price that you paid for the 
         <source>Pass phrase, characters %1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This character cannot be used in a pass phrase.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PassPhrasePage</name>
@@ -371,6 +375,10 @@ In no case shall any claim against Velmo exceed the price that you paid for the 
     </message>
     <message>
         <source>Pass phrase confirmation, characters %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This character cannot be used in a pass phrase.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -506,6 +514,17 @@ Please click on the &apos;Install&apos; button to authorize installation of thes
         <source>The application could not get a list of AZRO drives connected.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The system components cannot be installed from this copy of the application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer and every folder above it must belong to the administrator and be writable by no one else, unlike:
+%1
+
+Please install the application first, then launch the installed copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UDisksDiskTools</name>
@@ -634,6 +653,10 @@ You have to register at least two different fingerprints for each user.</source>
     </message>
     <message>
         <source>Please choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This character cannot be used in a user name.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
