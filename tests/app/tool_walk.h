@@ -31,6 +31,8 @@ class BeforeEvent : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A worker's posted event comes by the toolkit's queue: taken over before its type is read.
+    receiveWorkerEvent(event);
     if (event->type() == type) action();
     return QObject::eventFilter(watched, event);
   }
