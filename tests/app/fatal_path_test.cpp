@@ -11,12 +11,11 @@
 #include "app/forms/passauthentication.h"
 #include "app/format_worker.h"
 #include "dialog_driver.h"
-#include "hung_tool.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
+#include "tool_failures.h"
 
 #include "emulator/firmware/secure_session_firmware.h"
-#include "platform/process.h"
 #include "temp_directory.h"
 
 #include <QLabel>
@@ -220,7 +219,6 @@ void FatalPathTest::failedFormatIsFatal() {
 // test clock), and the page, still showing the formatting, then greys and takes the path with the
 // worker's text.
 void FatalPathTest::hungFormattingIsFatal() {
-  namespace process = azro::platform::process;
   ScriptedPlatform platform;
   azro::testing::TempDirectory folder;
   azro::emulator::DriveOptions options;
@@ -229,12 +227,8 @@ void FatalPathTest::hungFormattingIsFatal() {
   AZROcryptDevice* session = driveSession();
   QVERIFY(session);
   session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
-  std::atomic<int> hangs{0};
-  process::InstallRunner([&hangs](const process::Program& program) {
-    if (program.arguments.front() != "mkfs.fat") return process::RunForReal(program);
-    ++hangs;
-    return runHungInstead();
-  });
+  ToolFailures tools;
+  tools.hangFirst["mkfs.fat"] = formatAttempts;
   FormattingPage page;
   page.setAZRODevice(session);
   QString shownAtTheFailure;
@@ -243,8 +237,7 @@ void FatalPathTest::hungFormattingIsFatal() {
   drive.clock.sleeps = 0;
   page.show();
   QTRY_COMPARE_WITH_TIMEOUT(platform.exitStatuses.size(), 1, 30000);
-  process::InstallRunner({});
-  QCOMPARE(hangs.load(), formatAttempts);
+  QCOMPARE(tools.calls["mkfs.fat"], formatAttempts);
   QCOMPARE(quint64(drive.clock.sleeps.load()), quint64(formatAttempts) * formatRetryPauseMs);
   QCOMPARE(shownAtTheFailure, QStringLiteral("Formatting the AZRO..."));
   QCOMPARE(platform.alerts.size(), 1);
