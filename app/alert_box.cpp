@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -23,8 +24,13 @@ QMessageBox::Icon toolkitIcon(AlertIcon icon) {
 AlertBox::AlertBox(const AlertSpec& alert, QWidget* parent) : QMessageBox(parent) {
   // The title is deliberately not shown: the alert names no window.
   setIcon(toolkitIcon(alert.icon));
+  // The texts carry names, paths and a service's words: shown as they are, never read as markup.
+  setTextFormat(Qt::PlainText);
   setText(alert.text);
   setInformativeText(alert.informativeText);
+  // The informative text has a label of its own, which the box leaves guessing.
+  if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
 
   // The first button stands rightmost and the third leftmost: added from the third on, with one
   // role for all, the button box keeps that order.

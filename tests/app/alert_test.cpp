@@ -1,6 +1,7 @@
 // The alert helper: which button is the default and which the cancel one, what each is labelled,
 // what pressing it returns; and the toolkit's message box built from that.
 #include "app/alert.h"
+#include "alert_reading.h"
 #include "app/alert_box.h"
 #include "scripted_platform.h"
 
@@ -31,6 +32,8 @@ class AlertTest : public QObject {
   void boxEscapePressesTheCancelButton();
   void boxWithoutCancelButtonIgnoresEscape();
   void boxReportsTheClickedPosition();
+  void boxShowsTextsAsTheyAre_data();
+  void boxShowsTextsAsTheyAre();
 };
 
 void AlertTest::plansButtons_data() {
@@ -211,6 +214,27 @@ void AlertTest::boxReportsTheClickedPosition() {
     box.exec();
     QCOMPARE(box.pressedPosition(), position);
   }
+}
+
+void AlertTest::boxShowsTextsAsTheyAre_data() {
+  QTest::addColumn<QString>("value");
+  QTest::newRow("bold and a line break") << "<b>Tom</b><br>(admin)";
+  QTest::newRow("picture") << "<img src=\"/tmp/face.png\">Eve";
+  QTest::newRow("entity") << "Tom &amp; Jerry";
+  QTest::newRow("paragraph") << "<p align=\"center\">Zoe</p>";
+  QTest::newRow("link") << "<a href=\"file:///etc\">here</a>";
+  QTest::newRow("lone brackets") << "a < b > c & d";
+  QTest::newRow("line break") << "/dev/sdb\n<i>is</i> gone";
+}
+
+// A name, a path or a service's words, in either text, reads as it is, character for character.
+void AlertTest::boxShowsTextsAsTheyAre() {
+  QFETCH(QString, value);
+  const QString text = QStringLiteral("Are you sure you want to remove user %1 ?").arg(value);
+  const QString informativeText = QStringLiteral("%1\nPlease quit.").arg(value);
+  const ReadAlert read = readAloud(planAlert("", text, informativeText, AlertWarning, {0x003, 0x304, 0}, {}));
+  QCOMPARE(read.text, text + QLatin1Char(' '));
+  QCOMPARE(read.informativeText, informativeText + QLatin1Char(' '));
 }
 
 QTEST_MAIN(AlertTest)

@@ -2,6 +2,7 @@
 // binary), versions ordered as versions, the installed component against the package, the
 // prompt that starts the installer with an argument list, and the refusal of an installer that
 // anyone but root could change. Also the drive icon the build made.
+#include "alert_reading.h"
 #include "app/alert.h"
 #include "app/driver_check.h"
 #include "app/resource_paths.h"
@@ -281,17 +282,20 @@ void DriverCheckTest::installerOthersCouldChangeIsNotRun_data() {
   QTest::addColumn<QString>("changed");  // in the package: "." itself or a file; empty: the real files as they are
   QTest::addColumn<uint>("owner");
   QTest::addColumn<uint>("permissions");
-  QTest::newRow("script of a user") << "install-component" << 1000u << 0755u;
-  QTest::newRow("package writable by its group") << "." << 0u << 0775u;
-  QTest::newRow("real files in a folder open to all") << QString() << 0u << 0u;
+  QTest::addColumn<QString>("openFolder");  // its name
+  QTest::newRow("script of a user") << "install-component" << 1000u << 0755u << "open";
+  QTest::newRow("package writable by its group") << "." << 0u << 0775u << "open";
+  QTest::newRow("real files in a folder open to all") << QString() << 0u << 0u << "open";
+  QTest::newRow("a folder named in markup") << QString() << 0u << 0u << "<b>open</b><br><img src=\"x.png\">";
 }
 
 void DriverCheckTest::installerOthersCouldChangeIsNotRun() {
   QFETCH(QString, changed);
   QFETCH(uint, owner);
   QFETCH(uint, permissions);
+  QFETCH(QString, openFolder);
   // The package in a folder open to all, as a shared temporary folder is.
-  const QString open = root + QStringLiteral("/open");
+  const QString open = root + QLatin1Char('/') + openFolder;
   QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
   DriverComponentPaths paths = driverComponentPaths();
   paths.package = open + QStringLiteral("/Velmo Component.pkg");
@@ -330,6 +334,8 @@ void DriverCheckTest::installerOthersCouldChangeIsNotRun() {
                           "by no one else, unlike:\n%1\n\nPlease install the application first, then launch the "
                           "installed copy. ")
                .arg(offender));
+  // The path reads as it is, whatever its folders are called.
+  QCOMPARE(readAloud(alert).informativeText, alert.informativeText);
   QCOMPARE(alert.buttonTexts, (std::array<QString, 3>{standardButtonText(AlertOk), QString(), QString()}));
   QCOMPARE(alert.defaultPosition, 1);
   QCOMPARE(alert.cancelPosition, 0);

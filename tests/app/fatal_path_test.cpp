@@ -1,5 +1,6 @@
 // The fatal path of the device session, against the software drive. The path is taken once per
 // process, so each case runs in a process of its own (one test per function).
+#include "alert_reading.h"
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
 #include "app/azro_events.h"
@@ -185,6 +186,7 @@ void FatalPathTest::failedFormatIsFatal_data() {
   QTest::addColumn<QString>("workerText");
   QTest::newRow("withoutText") << QString();
   QTest::newRow("withText") << QStringLiteral("The drive could not be unlocked.");
+  QTest::newRow("withMarkup") << QStringLiteral("The volume <b>AZRO</b> on /dev/sdb<br>is <img src=\"x.png\">busy.");
 }
 
 // The formatting page greys itself and takes the path with its own text over the worker's.
@@ -210,6 +212,7 @@ void FatalPathTest::failedFormatIsFatal() {
   QCOMPARE(platform.alerts.first().icon, AlertCritical);
   QCOMPARE(platform.alerts.first().text, QStringLiteral("Disk initialization failed. "));
   QCOMPARE(platform.alerts.first().informativeText, workerText + quitRequest);
+  QCOMPARE(readAloud(platform.alerts.first()).informativeText, workerText + quitRequest);
   QCOMPARE(platform.exitStatuses, QList<int>{communicationFailureExitStatus});
   QVERIFY(greyedBeforeTheAlert);
   QVERIFY(deviceList.isEmpty());

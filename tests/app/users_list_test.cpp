@@ -1,5 +1,6 @@
 // The users list over a session of the software drive: the rows rebuilt from the finger records,
 // editing a copy, removing with a confirmation, and the limits on new users.
+#include "alert_reading.h"
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
 #include "app/forms/form_conventions.h"
@@ -49,6 +50,8 @@ class UsersListTest : public FormSessionFixture {
   void doubleClickOnEmptySpaceOpensNothing();
   void removal_data();
   void removal();
+  void removalQuestionReadsTheNameAsTyped_data();
+  void removalQuestionReadsTheNameAsTyped();
 };
 
 void UsersListTest::builtAsDesigned() {
@@ -318,6 +321,41 @@ void UsersListTest::removal() {
   QCOMPARE(namesOf(list), names);
   for (int slot : brunoSlots) QCOMPARE(drive.stored(unsigned(slot)) == nullptr, yes);
   QCOMPARE(drive.storedFingers().size(), std::size_t(yes ? 4 : 6));
+}
+
+void UsersListTest::removalQuestionReadsTheNameAsTyped_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bold over two lines") << "<b>Tom</b><br>(admin)";
+  QTest::newRow("picture") << "<img src=\"/tmp/face.png\">Eve";
+  QTest::newRow("paragraph") << "<p>Anna</p>";
+  QTest::newRow("brackets") << "Bruno <3 & <Zoe>";
+}
+
+// The question names the user as he is listed, whatever his name holds.
+void UsersListTest::removalQuestionReadsTheNameAsTyped() {
+  QFETCH(QString, name);
+  SoftwareDrive drive;
+  {
+    PreparingLogin login;
+    const QByteArray stored = name.toLatin1();
+    QVERIFY(storeUserRecords(login, {{1, 6, 3, "20070315", stored.constData()}}));
+  }
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  UsersList list;
+  list.setAZRODevice(session);
+  list.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&list));
+  QCOMPARE(namesOf(list), QStringList{name});
+  platform->answers = {1};
+
+  list.AZROUsersListView->setCurrentItem(rowOf(list, name));
+  QTest::mouseClick(list.deleteUserPushButton, Qt::LeftButton);
+
+  QCOMPARE(platform->alerts.size(), 1);
+  QCOMPARE(readAloud(platform->alerts.first()).text,
+           QStringLiteral("Are you sure you want to remove user %1 ? ").arg(name));
+  QVERIFY(namesOf(list).isEmpty());
 }
 
 QTEST_MAIN(UsersListTest)
