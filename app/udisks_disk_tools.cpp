@@ -10,6 +10,8 @@
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.UDisks2");
+const QString rootObject = QStringLiteral("/org/freedesktop/UDisks2");
+const QString objectManagerInterface = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString managerObject = QStringLiteral("/org/freedesktop/UDisks2/Manager");
 const QString managerInterface = QStringLiteral("org.freedesktop.UDisks2.Manager");
 const QString blockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
@@ -49,24 +51,46 @@ QStringList byteStrings(const QDBusArgument& argument) {
 DiskStepResult UDisksDiskTools::failure(const QDBusMessage& reply) const {
   const QString name = reply.errorName();
   qDebug().noquote() << QStringLiteral("udisks2: %1: %2").arg(name, reply.errorMessage());
-  // Asking again will not help: the user was refused or dismissed the authentication, the service
-  // is not there, or the disk went away.
+  // Asking again will not help: the user was refused or dismissed the authentication, or the service
+  // is not there.
   if (startsWithAny(name, {"org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.DBus.Error.AccessDenied"}))
     return {DiskStepResult::Refused, reply.errorMessage()};
   if (startsWithAny(name, {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoServer",
                            "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.NameHasNoOwner"}))
     return {DiskStepResult::Refused, tr("The system's disk service (udisks2) cannot be reached.")};
-  if (startsWithAny(name, {"org.freedesktop.DBus.Error.UnknownObject", "org.freedesktop.DBus.Error.UnknownMethod",
-                           "org.freedesktop.DBus.Error.UnknownInterface"}))
-    return {DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath)};
+  // Any other error's name says nothing of the disk: an object may be away for a moment while the
+  // kernel reads a new table, and a disk without its medium answers that it lacks an interface.
+  if (diskGone()) return gone();
   return {DiskStepResult::Failed, reply.errorMessage()};
+}
+
+bool UDisksDiskTools::diskGone() const {
+  // A lookup that fails proves nothing: the next attempt asks again.
+  const QDBusMessage resolved = resolve();
+  if (resolved.type() != QDBusMessage::ReplyMessage) return false;
+  const auto objects = qdbus_cast<QList<QDBusObjectPath>>(resolved.arguments().value(0));
+  if (objects.isEmpty()) return true;
+  // udisks2 keeps the node of a disk whose medium is gone, with size 0.
+  const QDBusMessage size = send(objects.first().path(), propertiesInterface, QStringLiteral("Get"),
+                                 {blockInterface, QStringLiteral("Size")});
+  return size.type() == QDBusMessage::ReplyMessage &&
+         qdbus_cast<QDBusVariant>(size.arguments().value(0)).variant().toULongLong() == 0;
+}
+
+DiskStepResult UDisksDiskTools::gone() const {
+  return {DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath)};
+}
+
+QDBusMessage UDisksDiskTools::send(const QString& object, const QString& interface, const QString& method,
+                                   const QList<QVariant>& arguments, int timeoutMs) const {
+  QDBusMessage message = QDBusMessage::createMethodCall(service, object, interface, method);
+  message.setArguments(arguments);
+  return QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
 }
 
 UDisksDiskTools::Answer UDisksDiskTools::call(const QString& object, const QString& interface, const QString& method,
                                               const QList<QVariant>& arguments, int timeoutMs) const {
-  QDBusMessage message = QDBusMessage::createMethodCall(service, object, interface, method);
-  message.setArguments(arguments);
-  const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
+  const QDBusMessage reply = send(object, interface, method, arguments, timeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) return {{}, failure(reply)};
   return {reply.arguments(), std::nullopt};
 }
@@ -79,13 +103,16 @@ UDisksDiskTools::Answer UDisksDiskTools::property(const QString& object, const Q
   return answer;
 }
 
-UDisksDiskTools::Answer UDisksDiskTools::disk() const {
+QDBusMessage UDisksDiskTools::resolve() const {
   const QVariantMap device{{QStringLiteral("path"), devicePath}};
-  Answer answer = call(managerObject, managerInterface, QStringLiteral("ResolveDevice"), {device, QVariantMap()});
-  if (answer.failure) return answer;
-  const auto objects = qdbus_cast<QList<QDBusObjectPath>>(answer.values.value(0));
-  if (objects.isEmpty())
-    return {{}, DiskStepResult{DiskStepResult::Refused, tr("The disk %1 is gone.").arg(devicePath)}};
+  return send(managerObject, managerInterface, QStringLiteral("ResolveDevice"), {device, QVariantMap()});
+}
+
+UDisksDiskTools::Answer UDisksDiskTools::disk() const {
+  const QDBusMessage reply = resolve();
+  if (reply.type() != QDBusMessage::ReplyMessage) return {{}, failure(reply)};
+  const auto objects = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0));
+  if (objects.isEmpty()) return {{}, gone()};
   return {{objects.first().path()}, std::nullopt};
 }
 
@@ -110,10 +137,46 @@ QStringList UDisksDiskTools::mountPoints(const QString& partition) const {
   return byteStrings(mounted.values.first().value<QDBusArgument>());
 }
 
+std::optional<DiskStepResult> UDisksDiskTools::unmountAll(const QString& disk) const {
+  const Answer managed = call(rootObject, objectManagerInterface, QStringLiteral("GetManagedObjects"), {});
+  if (managed.failure) return managed.failure;
+  QList<QPair<QString, QString>> mounted;  // object, its first mount point
+  const QDBusArgument objects = managed.values.value(0).value<QDBusArgument>();
+  objects.beginMap();
+  while (!objects.atEnd()) {
+    QDBusObjectPath object;
+    QMap<QString, QVariantMap> interfaces;
+    objects.beginMapEntry();
+    objects >> object >> interfaces;
+    objects.endMapEntry();
+    const QVariant table = interfaces.value(partitionInterface).value(QStringLiteral("Table"));
+    if (object.path() != disk && qdbus_cast<QDBusObjectPath>(table).path() != disk) continue;
+    if (!interfaces.contains(filesystemInterface)) continue;
+    const QStringList points =
+        byteStrings(interfaces.value(filesystemInterface).value(QStringLiteral("MountPoints")).value<QDBusArgument>());
+    if (!points.isEmpty()) mounted.append({object.path(), points.first()});
+  }
+  objects.endMap();
+
+  for (const auto& [object, mountPoint] : mounted) {
+    const Answer unmounted =
+        call(object, filesystemInterface, QStringLiteral("Unmount"), {QVariantMap()}, udisksActionTimeoutMs);
+    // Refused (not authorised, the disk or the service gone) as any call; otherwise the volume is held.
+    if (unmounted.failure && unmounted.failure->outcome == DiskStepResult::Failed)
+      return DiskStepResult{DiskStepResult::Refused,
+                            tr("The volume mounted at %1 could not be unmounted; it may be in use.").arg(mountPoint)};
+    if (unmounted.failure) return unmounted.failure;
+  }
+  return std::nullopt;
+}
+
 DiskStepResult UDisksDiskTools::createPartition() {
   const Answer whole = disk();
   if (whole.failure) return *whole.failure;
   const QString object = whole.values.first().toString();
+  // A new table cannot be written under a mounted volume (the desktop may have mounted the drive's):
+  // udisks2 wipes the old one and then waits in vain for the kernel to take the new one.
+  if (const std::optional<DiskStepResult> refused = unmountAll(object)) return *refused;
   Answer done = call(object, blockInterface, QStringLiteral("Format"), {QStringLiteral("dos"), QVariantMap()},
                      udisksActionTimeoutMs);
   if (done.failure) return *done.failure;

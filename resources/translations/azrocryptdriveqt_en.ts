@@ -544,6 +544,10 @@ Please install the application first, then launch the installed copy.</source>
         <source>The volume on %1 is not mounted.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The volume mounted at %1 could not be unmounted; it may be in use.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UserEdition</name>

@@ -1,6 +1,6 @@
 // A physical drive's data disk worked on through the disk service, against a stand-in for udisks2 on a
-// bus of the test's own: the calls, their arguments and their order; refusals, failures worth another
-// attempt, a disk or a service that is not there.
+// bus of the test's own: the calls, their arguments and their order; a mounted volume unmounted before
+// partitioning; refusals, failures worth another attempt, a disk or a service that is not there.
 #include "app/udisks_disk_tools.h"
 #include "udisks_mock.h"
 
@@ -15,6 +15,8 @@ namespace {
 const QString notAuthorized = QStringLiteral("org.freedesktop.UDisks2.Error.NotAuthorized");
 const QString udisksFailed = QStringLiteral("org.freedesktop.UDisks2.Error.Failed");
 const QString resolve = QStringLiteral("ResolveDevice Manager /dev/sdb");
+const QString newTable = QStringLiteral("Format sdb dos {}");
+const QString gone = QStringLiteral("The disk /dev/sdb is gone.");
 
 QByteArray readAll(const QString& path) {
   QFile file(path);
@@ -37,6 +39,10 @@ class UDisksDiskToolsTest : public QObject {
   void failingCalls_data();
   void failingCalls();
   void mountRefusedOrDoneByAnother();
+  void mountedVolumeUnmountedFirst_data();
+  void mountedVolumeUnmountedFirst();
+  void partitionBackShortlyIsTriedAgain();
+  void diskGone_data();
   void diskGone();
   void serviceNotThere();
 
@@ -104,11 +110,15 @@ void UDisksDiskToolsTest::failingCalls_data() {
       << "Format"
       << "sdb1"
       << "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain" << true << int(DiskStepResult::Refused) << QString();
-  QTest::newRow("disk gone under the call")
+  // The disk still resolves, with its medium: whatever was missing may be back at the next attempt.
+  QTest::newRow("unknown object, disk still there")
       << "Format"
       << "sdb"
-      << "org.freedesktop.DBus.Error.UnknownMethod" << false << int(DiskStepResult::Refused)
-      << QStringLiteral("The disk /dev/sdb is gone.");
+      << "org.freedesktop.DBus.Error.UnknownObject" << false << int(DiskStepResult::Failed) << QString();
+  QTest::newRow("unknown method, disk still there")
+      << "Format"
+      << "sdb1"
+      << "org.freedesktop.DBus.Error.UnknownMethod" << true << int(DiskStepResult::Failed) << QString();
 }
 
 void UDisksDiskToolsTest::failingCalls() {
@@ -157,13 +167,82 @@ void UDisksDiskToolsTest::mountRefusedOrDoneByAnother() {
   QVERIFY(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("copy"))));
 }
 
-void UDisksDiskToolsTest::diskGone() {
+void UDisksDiskToolsTest::mountedVolumeUnmountedFirst_data() {
+  QTest::addColumn<QString>("mounted");    // the device carrying the volume
+  QTest::addColumn<QString>("hindrance");  // "busy", or the error that Unmount meets; empty: none
+  QTest::addColumn<int>("outcome");
+  QTest::addColumn<QString>("reason");  // %1: the mount point; empty: the service's own words
+
+  const QString cannot = QStringLiteral("The volume mounted at %1 could not be unmounted; it may be in use.");
+  QTest::newRow("on the first partition") << "sdb1" << QString() << int(DiskStepResult::Done) << QString();
+  QTest::newRow("on the whole disk") << "sdb" << QString() << int(DiskStepResult::Done) << QString();
+  QTest::newRow("in use") << "sdb1"
+                          << "busy" << int(DiskStepResult::Refused) << cannot;
+  QTest::newRow("unmounting fails") << "sdb1" << udisksFailed << int(DiskStepResult::Refused) << cannot;
+  QTest::newRow("unmounting not authorised") << "sdb" << notAuthorized << int(DiskStepResult::Refused) << QString();
+}
+
+void UDisksDiskToolsTest::mountedVolumeUnmountedFirst() {
+  QFETCH(QString, mounted);
+  QFETCH(QString, hindrance);
+  QFETCH(int, outcome);
+  QFETCH(QString, reason);
+
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  udisks.mountedVolume(mounted);
+  const QString message = QStringLiteral("the service's own words");
+  if (hindrance == QLatin1String("busy"))
+    udisks.holdBusy(mounted);
+  else if (!hindrance.isEmpty())
+    udisks.failNext(QStringLiteral("Unmount"), mounted, hindrance, message);
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  const DiskStepResult result = tools.createPartition();
+  QCOMPARE(int(result.outcome), outcome);
+  const QString mountPoint = QDir(mountRoot.path()).filePath(QStringLiteral("AZRO"));
+  QCOMPARE(result.reason, reason.isEmpty() ? (hindrance.isEmpty() ? QString() : message) : reason.arg(mountPoint));
+
+  const QStringList calls = udisks.callLog();
+  const QString unmount = QStringLiteral("Unmount %1 {}").arg(mounted);
+  QCOMPARE(calls.count(unmount), 1);
+  if (outcome == DiskStepResult::Done) {
+    QVERIFY2(calls.indexOf(unmount) < calls.indexOf(newTable), qPrintable(calls.join(QLatin1Char('\n'))));
+    QCOMPARE(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done);
+  } else {
+    // A disk whose volume stays mounted is left as it was.
+    QVERIFY2(!calls.contains(newTable), qPrintable(calls.join(QLatin1Char('\n'))));
+  }
+}
+
+void UDisksDiskToolsTest::partitionBackShortlyIsTriedAgain() {
   UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
   QVERIFY(udisks.isReady());
   UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
   QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
-  udisks.removeDisk(QStringLiteral("sdb"));
-  const QString gone = QStringLiteral("The disk /dev/sdb is gone.");
+  // As while the kernel reads the new table: the partition's object is gone for a moment.
+  udisks.vanishNext(QStringLiteral("Format"), QStringLiteral("sdb1"), 300);
+  const DiskStepResult first = tools.formatPartition(QStringLiteral("AZRO"));
+  QCOMPARE(first.outcome, DiskStepResult::Failed);
+  QVERIFY2(first.reason != gone, qPrintable(first.reason));
+  QTRY_COMPARE_WITH_TIMEOUT(tools.formatPartition(QStringLiteral("AZRO")).outcome, DiskStepResult::Done, 10000);
+}
+
+void UDisksDiskToolsTest::diskGone_data() {
+  QTest::addColumn<bool>("medium");  // only the medium goes, the disk's node stays
+  QTest::newRow("disk removed") << false;
+  QTest::newRow("medium removed") << true;
+}
+
+void UDisksDiskToolsTest::diskGone() {
+  QFETCH(bool, medium);
+  UDisksMock udisks({QStringLiteral("sdb")}, mountRoot.path());
+  QVERIFY(udisks.isReady());
+  UDisksDiskTools tools(QStringLiteral("/dev/sdb"));
+  QCOMPARE(tools.createPartition().outcome, DiskStepResult::Done);
+  if (medium)
+    udisks.removeMedium(QStringLiteral("sdb"));
+  else
+    udisks.removeDisk(QStringLiteral("sdb"));
   for (const DiskStepResult& result : {tools.formatPartition(QStringLiteral("AZRO")), tools.createPartition(),
                                        tools.copyToVolumeRoot(QStringLiteral(__FILE__), QStringLiteral("copy"))}) {
     QCOMPARE(result.outcome, DiskStepResult::Refused);

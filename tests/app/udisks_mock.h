@@ -93,6 +93,17 @@ class UDisksMock {
   void mountElsewhere(const QString& partition, const QString& where) const {
     control(QStringLiteral("MountElsewhere"), {partition, where});
   }
+  // A volume labelled AZRO, mounted by someone else in mountRoot/AZRO, on the disk's first partition
+  // (e.g. "sdb1") or on the whole disk ("sdb").
+  void mountedVolume(const QString& device) const { control(QStringLiteral("MountedVolume"), {device}); }
+  // Its file system in use: it cannot be unmounted.
+  void holdBusy(const QString& device) const { control(QStringLiteral("HoldBusy"), {device}); }
+  // The next call of the method on the partition finds its object gone; it is back after that time.
+  void vanishNext(const QString& method, const QString& partition, uint milliseconds) const {
+    control(QStringLiteral("VanishNext"), {method, partition, milliseconds});
+  }
+  // The disk stays, without its medium.
+  void removeMedium(const QString& disk) const { control(QStringLiteral("RemoveMedium"), {disk}); }
 
  private:
   static bool registered() { return QDBusConnection::systemBus().interface()->isServiceRegistered(name); }
