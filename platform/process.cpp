@@ -1,6 +1,5 @@
 #include "platform/process.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -12,8 +11,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include "platform/child_end.h"
 
 extern char** environ;
 
@@ -28,8 +28,6 @@ using Moment = std::chrono::steady_clock::time_point;
 
 // How long a program that passed its limit has to end after SIGTERM, and again after SIGKILL.
 constexpr std::chrono::milliseconds kGrace{500};
-// How often the end of a child is looked for once its output is closed.
-constexpr std::chrono::milliseconds kEndPoll{10};
 
 class Pipe {
  public:
@@ -73,23 +71,6 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
   return written;
 }
 
-// Whether the child has ended, leaving it unreaped: until it is reaped, its id and its process group's
-// id cannot be given to another process, so signalling them reaches no stranger.
-bool HasEnded(pid_t child) {
-  siginfo_t info{};
-  if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
-  return info.si_pid == child;
-}
-
-bool EndsWithin(pid_t child, std::chrono::milliseconds time) {
-  const Moment deadline = std::chrono::steady_clock::now() + time;
-  while (!HasEnded(child)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kEndPoll);
-  }
-  return true;
-}
-
 // The status of an ended child, which is then gone; none when it cannot be had.
 std::optional<int> Reap(pid_t child) {
   int status = 0;
@@ -120,33 +101,38 @@ void Feed(Pipe& input, const std::string& text, std::size_t& fed) {
 // Feeds the input and gathers the output until the output is closed and the child has ended (true),
 // or until the deadline (false). A program that ended while something it started still holds its
 // output open has not ended in time either.
-bool Exchange(pid_t child, Pipe& input, Pipe& output, const std::string& text, Moment deadline, std::string& gathered) {
+bool Exchange(ChildEnd& end, Pipe& input, Pipe& output, const std::string& text, Moment deadline,
+              std::string& gathered) {
   std::size_t fed = 0;
+  bool ended = false;
   if (text.empty()) input.CloseWrite();
   if (input.Write() >= 0) ::fcntl(input.Write(), F_SETFL, O_NONBLOCK);
   for (;;) {
-    if (output.Read() < 0 && HasEnded(child)) return true;
+    if (output.Read() < 0 && ended) return true;
     const Moment now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-    // With the output closed only the child's end is awaited, and nothing wakes us for it.
-    if (output.Read() < 0) wait = std::min(wait, kEndPoll);
-    pollfd watched[2] = {{output.Read(), POLLIN, 0}, {input.Write(), POLLOUT, 0}};  // closed ones are skipped
-    if (::poll(watched, 2, static_cast<int>(wait.count())) <= 0) continue;
+    if (!ended) wait = end.PollFor(wait);
+    // Closed pipes are skipped, and so is the end once it came.
+    pollfd watched[3] = {
+        {output.Read(), POLLIN, 0}, {input.Write(), POLLOUT, 0}, {ended ? -1 : end.Descriptor(), POLLIN, 0}};
+    const int ready = ::poll(watched, 3, static_cast<int>(wait.count()));
+    if (ready < 0) continue;
     if (watched[0].revents != 0) TakeOutput(output, gathered);
     if (watched[1].revents != 0) Feed(input, text, fed);
+    if (!ended && (ready == 0 || watched[2].revents != 0)) ended = end.HasEnded();
   }
 }
 
 // Ends a program that passed its limit: SIGTERM to its group, SIGKILL to what is left after a grace.
 // pkexec, once a password was given, is the installer running as root, which we may not signal, and
 // a program stuck in the kernel does not end either: neither is waited for longer, nor reaped.
-void End(pid_t child, bool ownProcessGroup) {
+void End(ChildEnd& end, pid_t child, bool ownProcessGroup) {
   const pid_t target = ownProcessGroup ? -child : child;
   ::kill(target, SIGTERM);
-  EndsWithin(child, kGrace);
+  end.EndsWithin(kGrace);
   ::kill(target, SIGKILL);
-  if (EndsWithin(child, kGrace)) Reap(child);
+  if (end.EndsWithin(kGrace)) Reap(child);
 }
 
 bool IsExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
@@ -203,10 +189,11 @@ Outcome RunForReal(const Program& program) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return outcome;
 
+  ChildEnd end(child);
   input.CloseRead();
   output.CloseWrite();
-  if (!Exchange(child, input, output, program.input, deadline, outcome.output)) {
-    End(child, program.ownProcessGroup);
+  if (!Exchange(end, input, output, program.input, deadline, outcome.output)) {
+    End(end, child, program.ownProcessGroup);
     outcome.timedOut = true;
     if (!outcome.output.empty() && outcome.output.back() != '\n') outcome.output += '\n';
     outcome.output += program.arguments.front() + ": still running after its time limit of " +

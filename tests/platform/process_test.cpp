@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,6 +45,30 @@ std::vector<pid_t> PrintedIds(const std::string& output) {
   for (pid_t id = 0; lines >> id;) ids.push_back(id);
   return ids;
 }
+
+// How often the calling thread went to sleep: each wait that ends on a timer and each one that a
+// descriptor or signal ends counts one.
+long SleepsOfThisThread() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+// Programs that take a while to end after their output is closed: once by themselves, once in the
+// grace after SIGTERM at their limit.
+struct LateEnd {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::chrono::milliseconds timeLimit;
+  bool timedOut;
+};
+const LateEnd kLateEnds[] = {
+    {"closes its output, ends half a second later", {"sh", "-c", "exec >&- 2>&-; sleep 0.5"}, 1min, false},
+    {"ends 0.3 s after SIGTERM", {"sh", "-c", "trap 'sleep 0.3; exit' TERM; sleep 30 & wait"}, 200ms, true},
+};
+// Waking every 10 ms to look for the end sleeps 30 times and more over such a wait; waking on the end
+// itself sleeps a handful of times, for the start, the output and the end.
+constexpr long kFewSleeps = 10;
 
 TEST(ProcessTest, ArgumentsArriveOneByOneAndUnchanged) {
   TempDirectory dir;
@@ -138,6 +163,45 @@ TEST(ProcessTest, AnOutputHeldElsewhereDoesNotHoldUsPastTheLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, kLimit + 5s);
   EXPECT_TRUE(outcome.timedOut);
   for (pid_t id : PrintedIds(outcome.output)) ::kill(id, SIGKILL);
+}
+
+TEST(ProcessTest, TheEndOfAProgramWakesTheWait) {
+  for (const auto& c : kLateEnds) {
+    const long before = SleepsOfThisThread();
+    const process::Outcome outcome = process::Run({c.arguments, c.timeLimit});
+    const long sleeps = SleepsOfThisThread() - before;
+    EXPECT_EQ(outcome.timedOut, c.timedOut) << c.what << ": " << outcome.output;
+    EXPECT_EQ(outcome.Succeeded(), !c.timedOut) << c.what << ": " << outcome.output;
+    EXPECT_LT(sleeps, kFewSleeps) << c.what;
+  }
+}
+
+// Each program's end wakes the thread that runs it. The one started first ends first: a wake that
+// reached only the latest waiter would leave the first waiting until its limit.
+TEST(ProcessTest, ProgramsRunAtOnceEachWakeOnTheirOwnEnd) {
+  constexpr auto kLimit = 20s;
+  const std::vector<std::string> lingers = {"0.3", "0.6"};
+  std::vector<process::Outcome> outcomes(lingers.size());
+  std::vector<long> sleeps(lingers.size());
+  std::vector<std::chrono::steady_clock::duration> took(lingers.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < lingers.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(100ms);
+    threads.emplace_back([&, i] {
+      const long before = SleepsOfThisThread();
+      const auto started = std::chrono::steady_clock::now();
+      outcomes[i] = process::Run({{"sh", "-c", "exec >&- 2>&-; sleep " + lingers[i]}, kLimit});
+      took[i] = std::chrono::steady_clock::now() - started;
+      sleeps[i] = SleepsOfThisThread() - before;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t i = 0; i < lingers.size(); ++i) {
+    EXPECT_TRUE(outcomes[i].Succeeded()) << lingers[i] << ": " << outcomes[i].output;
+    EXPECT_FALSE(outcomes[i].timedOut) << lingers[i];
+    EXPECT_LT(took[i], kLimit / 2) << lingers[i];
+    EXPECT_LT(sleeps[i], kFewSleeps) << lingers[i];
+  }
 }
 
 TEST(ProcessTest, ProcessGroupOfTheProgram) {
