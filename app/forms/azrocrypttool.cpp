@@ -111,7 +111,10 @@ AZROCryptTool::AZROCryptTool(QWidget* parent, const QString& name, bool modal, Q
 
   connect(QuitPushButton, &QPushButton::clicked, this, &AZROCryptTool::reject);
   connect(UnlockPushButton, &QPushButton::clicked, this, &AZROCryptTool::accept);
-  connect(toolBarButtons, &QButtonGroup::idClicked, MainWidgetStack, &QStackedWidget::setCurrentIndex);
+  // The page of the button down, however it went down.
+  connect(toolBarButtons, &QButtonGroup::idToggled, MainWidgetStack, [this](int id, bool checked) {
+    if (checked) MainWidgetStack->setCurrentIndex(id);
+  });
   connect(ResetTheAZROPushButton, &QPushButton::clicked, this, &AZROCryptTool::resetTheAZRO);
   init();
 }

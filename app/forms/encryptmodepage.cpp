@@ -75,8 +75,15 @@ EncryptModePage::EncryptModePage(QWidget* parent, const QString& name, Qt::Windo
 
   languageChange();
   sizeForm(this, QSize(436, 262));
-  connect(DESRadioButton, &QRadioButton::clicked, this, &EncryptModePage::encryptModeToggled);
-  connect(TripleDESRadioButton, &QRadioButton::clicked, this, &EncryptModePage::encryptModeToggled);
+  // A change of choice is written once, however it was made; a click that changes nothing (on the
+  // choice already made) writes it again.
+  connect(modes, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) encryptModeToggled();
+  });
+  connect(modes, &QButtonGroup::buttonPressed, this, [this] { writtenSincePress = false; });
+  connect(modes, &QButtonGroup::buttonClicked, this, [this] {
+    if (!writtenSincePress) encryptModeToggled();
+  });
   init();
 }
 
@@ -115,6 +122,7 @@ void EncryptModePage::showEvent(QShowEvent* e) {
 }
 
 void EncryptModePage::encryptModeToggled() {
+  writtenSincePress = true;
   if (device) device->encryptionMode = DESRadioButton->isChecked() ? 0 : 1;
   emit pageCompleted(true);
 }

@@ -1,5 +1,6 @@
 // Fifth page of the initialisation assistant: DES or Triple DES. The choice on screen is written
-// into the session each time the page shows and on each click; the page is always complete.
+// into the session each time the page shows, on each change of choice however made, and on each
+// click; the page is always complete.
 #pragma once
 
 #include <QWidget>
@@ -55,4 +56,6 @@ class EncryptModePage : public QWidget {
   void init();
 
   AZROcryptDevice* device = nullptr;
+  // Whether the choice was written since a button was last pressed: a click then adds nothing.
+  bool writtenSincePress = false;
 };

@@ -136,7 +136,11 @@ UserInfoPage::UserInfoPage(QWidget* parent, const QString& name, Qt::WindowFlags
 
   connect(nameLineEdit, &QLineEdit::textChanged, this, &UserInfoPage::nameChanged);
   connect(keepDriveTextOnly(nameLineEdit), &DriveTextValidator::refused, nameRefusedTextLabel, &QLabel::show);
-  connect(permissionsButtons, &QButtonGroup::idClicked, this, &UserInfoPage::permissionsChanged);
+  // The rights follow the button turned on, however it was; turning on the user's own rights (as
+  // setAZROUser does) changes nothing.
+  connect(permissionsButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) permissionsChanged(id);
+  });
   init();
 }
 

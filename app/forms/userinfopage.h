@@ -1,7 +1,8 @@
 // A user's name and rights: the first page of the new-user assistant and the upper half of the
-// user edition dialog (edit mode). It writes an accepted name and the clicked rights into the user
-// it is given and never writes to the drive; a name another user has is refused, and an alert says
-// so once the typing has paused. The field lets in only what the drive stores, and says so.
+// user edition dialog (edit mode). It writes an accepted name and the rights turned on into the
+// user it is given and never writes to the drive; a name another user has is refused, and an
+// alert says so once the typing has paused. The field lets in only what the drive stores, and
+// says so.
 #pragma once
 
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "app/forms/passprintpage.h"
 #include "app/forms/wizardcompletepage.h"
 #include "app/style.h"
+#include "check_routes.h"
 #include "dialog_driver.h"
 #include "software_drive.h"
 
@@ -150,8 +151,9 @@ void AssistantPagesTest::licenceGatesNext() {
 }
 
 void AssistantPagesTest::encryptionMode_data() {
+  // "des", "triple": clicked; "toggle <button>": its accessible action; "set <button>": checked by code.
   QTest::addColumn<QStringList>("actions");
-  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("mode");  // -1: nothing written since the last action
   QTest::addColumn<int>("reportsMade");
 
   QTest::newRow("shown, untouched") << QStringList{} << 0 << 1;
@@ -159,6 +161,12 @@ void AssistantPagesTest::encryptionMode_data() {
   QTest::newRow("triple DES, then DES") << QStringList{"triple", "des"} << 0 << 3;
   QTest::newRow("the checked button again") << QStringList{"des", "des"} << 0 << 3;
   QTest::newRow("triple DES, shown again") << QStringList{"triple", "reshow"} << 1 << 3;
+  // Written once per change of choice, whatever made it; only a click writes an unchanged one.
+  QTest::newRow("triple DES by its accessible action") << QStringList{"toggle triple"} << 1 << 2;
+  QTest::newRow("triple DES from code") << QStringList{"set triple"} << 1 << 2;
+  QTest::newRow("back to DES by its accessible action") << QStringList{"triple", "toggle des"} << 0 << 3;
+  QTest::newRow("back to DES from code") << QStringList{"triple", "set des"} << 0 << 3;
+  QTest::newRow("the checked button by its accessible action") << QStringList{"toggle des"} << -1 << 1;
 }
 
 void AssistantPagesTest::encryptionMode() {
@@ -178,8 +186,9 @@ void AssistantPagesTest::encryptionMode() {
     } else {
       // Clicking writes the choice even when it did not change: spoil it first.
       session->encryptionMode = -1;
-      QTest::mouseClick(action == QLatin1String("des") ? page.DESRadioButton : page.TripleDESRadioButton,
-                        Qt::LeftButton);
+      const QStringList words = action.split(QChar(' '));
+      turnOn(words.last() == QLatin1String("des") ? page.DESRadioButton : page.TripleDESRadioButton,
+             checkRouteNamed(words.size() > 1 ? words.first() : QString()));
     }
   }
   QCOMPARE(session->encryptionMode, mode);

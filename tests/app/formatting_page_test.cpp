@@ -1,16 +1,19 @@
 // The formatting page: what each worker step shows, the bar that measures the time waited, the done
 // event moving the assistant on, and, in the assistant over a software drive in factory state, a
-// format that starts once and that neither Escape nor closing the window interrupts.
+// format that starts once and that neither Escape nor closing the window interrupts, and that
+// gives the drive the encryption mode checked on the page before, however it was checked.
 #include "app/azro_crypt_device.h"
 #include "app/azro_crypt_user.h"
 #include "app/azro_events.h"
 #include "app/forms/azroinstallwizard.h"
+#include "app/forms/encryptmodepage.h"
 #include "app/forms/form_conventions.h"
 #include "app/forms/formattingpage.h"
 #include "app/forms/initializationpage.h"
 #include "app/forms/wizardcompletepage.h"
 #include "app/resource_paths.h"
 #include "app/style.h"
+#include "check_routes.h"
 #include "dialog_driver.h"
 #include "scripted_platform.h"
 #include "software_drive.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -99,6 +103,8 @@ class FormattingPageTest : public QObject {
   void progress();
   void doneFillsTheBarAndMovesOn();
   void formatsOnceInTheAssistant();
+  void modeReachesTheDrive_data();
+  void modeReachesTheDrive();
 };
 
 void FormattingPageTest::builtAsDesigned() {
@@ -239,6 +245,54 @@ void FormattingPageTest::formatsOnceInTheAssistant() {
   cleanDeviceList();
   drive.drive->Replug();
   QVERIFY(PreparingLogin("Copper-Violet-Harbour-77").loggedIn);
+}
+
+void FormattingPageTest::modeReachesTheDrive_data() {
+  QTest::addColumn<bool>("backToDes");  // Triple DES clicked first, then DES turned on by the route
+  QTest::addColumn<CheckRoute>("route");
+  QTest::addColumn<int>("mode");  // the drive's: 0 DES, 1 Triple DES
+  QTest::newRow("Triple DES by its accessible action") << false << CheckRoute::AccessibleToggle << 1;
+  QTest::newRow("Triple DES from code") << false << CheckRoute::SetChecked << 1;
+  QTest::newRow("back to DES by its accessible action") << true << CheckRoute::AccessibleToggle << 0;
+  QTest::newRow("back to DES from code") << true << CheckRoute::SetChecked << 0;
+}
+
+// From the encryption mode to the end of the assistant: the formatted drive keeps the mode shown.
+void FormattingPageTest::modeReachesTheDrive() {
+  QFETCH(bool, backToDes);
+  QFETCH(CheckRoute, route);
+  QFETCH(int, mode);
+  ScriptedPlatform platform;
+  azro::testing::TempDirectory folder;
+  azro::emulator::DriveOptions options;
+  options.dataImagePath = folder.File("data.img");
+  SoftwareDrive drive(options);
+  AZROcryptDevice* session = driveSession();
+  QVERIFY(session);
+  session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
+
+  AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
+  auto* modePage = new EncryptModePage;
+  for (QWidget* page : QList<QWidget*>{modePage, new InitializationPage, new FormattingPage, new WizardCompletePage})
+    wizard.addPage(page);
+  const auto next = [&] { QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton); };
+
+  const int result = runModal(
+      wizard, [&] { return wizard.exec(session, true); },
+      [&] {
+        if (backToDes) QTest::mouseClick(modePage->TripleDESRadioButton, Qt::LeftButton);
+        turnOn(backToDes ? modePage->DESRadioButton : modePage->TripleDESRadioButton, route);
+        QCOMPARE(modePage->TripleDESRadioButton->isChecked(), mode == 1);
+        next();
+        next();
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.WizardPageStack->currentIndex() == 3, 30000);
+        next();
+      });
+  QCOMPARE(result, int(QDialog::Accepted));
+  delete wizard.createdUser();
+  QVERIFY(platform.alerts.isEmpty());
+  cleanDeviceList();
+  QCOMPARE(drive.storedMode(), mode);
 }
 
 QTEST_MAIN(FormattingPageTest)

@@ -5,11 +5,10 @@
 #include "app/forms/form_conventions.h"
 #include "app/forms/userslist.h"
 #include "app/style.h"
+#include "check_routes.h"
 #include "session_fixtures.h"
 #include "software_drive.h"
 #include "users_list_driver.h"
-
-#include "emulator/firmware/secure_session_firmware.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,12 +29,6 @@ bool prepareInitialisedDrive() {
                                   {0, 2, 4, "20080229", "Anna"},
                                   {0, 3, 4, "20080229", "Anna"}}) &&
          login.drive->SetEncryptionMode(AZROmodeTripleDES) && login.drive->ChangePassPhrase(adminPassPhrase);
-}
-
-// The drive's mode as it keeps it: 0 DES, 1 Triple DES.
-int storedMode(SoftwareDrive& drive) {
-  const auto mode = drive.driveServices->State().Get(azro::emulator::kModeStateKey);
-  return mode && !mode->empty() ? mode->front() : 0;
 }
 
 // Which pass phrase the drive takes now, plugged in again.
@@ -74,6 +67,8 @@ class ManagementToolTest : public FormSessionFixture {
 
   void builtAsDesigned();
   void pagesFollowTheToolButtons();
+  void pagesFollowTheCheckedButton_data();
+  void pagesFollowTheCheckedButton();
   void results_data();
   void results();
   void reset_data();
@@ -148,6 +143,29 @@ void ManagementToolTest::pagesFollowTheToolButtons() {
     QTest::mouseClick(tool.UsersToolButton, Qt::LeftButton);
     QCOMPARE(downButtons(tool), QStringLiteral("Users"));
     QCOMPARE(tool.MainWidgetStack->currentIndex(), 0);
+  });
+}
+
+void ManagementToolTest::pagesFollowTheCheckedButton_data() {
+  QTest::addColumn<CheckRoute>("route");
+  QTest::newRow("accessible toggle") << CheckRoute::AccessibleToggle;
+  QTest::newRow("set from code") << CheckRoute::SetChecked;
+}
+
+// A tool button turned on without a click shows its page all the same.
+void ManagementToolTest::pagesFollowTheCheckedButton() {
+  QFETCH(CheckRoute, route);
+  AZROCryptTool tool(nullptr, QString(), false, topLevelDialogFlags);
+  run(tool, [&] {
+    QTRY_COMPARE(downButtons(tool), QStringLiteral("Users"));
+    turnOn(tool.AdvancedToolButton, route);
+    QCOMPARE(downButtons(tool), QStringLiteral("Advanced"));
+    QCOMPARE(tool.MainWidgetStack->currentWidget(), tool.AdvancedPage);
+    QVERIFY(tool.ResetTheAZROPushButton->isVisible());
+    turnOn(tool.UsersToolButton, route);
+    QCOMPARE(downButtons(tool), QStringLiteral("Users"));
+    QCOMPARE(tool.MainWidgetStack->currentIndex(), 0);
+    QVERIFY(tool.usersList->isVisible());
   });
 }
 
@@ -232,7 +250,7 @@ void ManagementToolTest::reset() {
     const std::vector<std::uint32_t> expected{before[2].slot, before[3].slot, before[0].slot, before[1].slot};
     QCOMPARE(*deleted, expected);
   }
-  QCOMPARE(storedMode(*drive), mode);
+  QCOMPARE(drive->storedMode(), mode);
   QCOMPARE(passPhraseTaken(*drive), passPhrase);
   QVERIFY(!drive->drive->IsUnlocked());
 }

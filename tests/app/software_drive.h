@@ -7,6 +7,7 @@
 #include "app/device_list.h"
 
 #include "emulator/drive/drive_firmware.h"
+#include "emulator/firmware/secure_session_firmware.h"
 #include "loopback_host.h"
 #include "emulator/module/module_clock.h"
 #include "platform/clock.h"
@@ -90,6 +91,12 @@ class SoftwareDrive {
 
   azro::emulator::FingerprintModule& module() { return firmware->Module(); }
   azro::emulator::ModuleKnobs& knobs() { return firmware->Module().Knobs(); }
+
+  // The drive's encryption mode as it keeps it: 0 DES, 1 Triple DES.
+  int storedMode() {
+    const auto mode = driveServices->State().Get(azro::emulator::kModeStateKey);
+    return mode && !mode->empty() ? mode->front() : 0;
+  }
 
   // The module's fingerprints now, in slot order of storage.
   const std::vector<azro::emulator::StoredFinger>& storedFingers() { return module().Store().Fingers(); }

@@ -93,7 +93,7 @@ inline void walkTheAssistant(DialogSequence& sequence, ScriptedPlatform& platfor
     QCOMPARE(namesOf(*users), run.listed);
     QCOMPARE(wizard.nextPushButton->isEnabled(), !run.listed.isEmpty());
     if (!run.added.isEmpty()) {
-      addUserThroughAssistant(*users, platform, run.added, false, run.addedFingers, true, shot);
+      addUserThroughAssistant(*users, platform, run.added, std::nullopt, run.addedFingers, true, shot);
       QCOMPARE(namesOf(*users), run.listed + QStringList{run.added});
       page("users-added");
     }
@@ -141,7 +141,7 @@ inline void walkTheManagementTool(DialogSequence& sequence, ScriptedPlatform& pl
     QTRY_VERIFY(tool.UsersToolButton->isChecked());
     QCOMPARE(namesOf(users), QStringList{firstUser});
     shot(tool, QStringLiteral("tool-users"));
-    addUserThroughAssistant(users, platform, secondUser, true, secondUserFingers, true, shot);
+    addUserThroughAssistant(users, platform, secondUser, CheckRoute::Click, secondUserFingers, true, shot);
     QCOMPARE(namesOf(users), (QStringList{firstUser, secondUser}));
     shot(tool, QStringLiteral("tool-user-added"));
     removeListedUser(users, platform, firstUser);

@@ -8,6 +8,7 @@
 #include "app/forms/userfingerspage.h"
 #include "app/forms/userinfopage.h"
 #include "app/style.h"
+#include "check_routes.h"
 #include "dialog_driver.h"
 #include "finger_clicks.h"
 #include "scripted_platform.h"
@@ -50,7 +51,9 @@ void UserEditionTest::builtAsDesigned() {
 }
 
 void UserEditionTest::edits_data() {
-  QTest::addColumn<QString>("edits");    // rights, name:<text>, clear, enrol:<finger>, remove:<finger>
+  // rights (clicked), rights:toggle (its accessible action), rights:set (from code), name:<text>, clear,
+  // enrol:<finger>, remove:<finger>
+  QTest::addColumn<QString>("edits");
   QTest::addColumn<QString>("buttons");  // ok, cancel, escape, close, in turn
   QTest::addColumn<bool>("okEnabled");   // before the first button
   QTest::addColumn<bool>("cancelEnabled");
@@ -65,6 +68,10 @@ void UserEditionTest::edits_data() {
                                      << "cancel" << true << true << 0 << 0 << "" << 0;
   QTest::newRow("rights, OK") << "rights"
                               << "ok" << true << true << 1 << 2 << "Anna" << 0;
+  QTest::newRow("rights by their accessible action, OK") << "rights:toggle"
+                                                         << "ok" << true << true << 1 << 2 << "Anna" << 0;
+  QTest::newRow("rights from code, OK") << "rights:set"
+                                        << "ok" << true << true << 1 << 2 << "Anna" << 0;
   QTest::newRow("name, OK") << "name:Zoe"
                             << "ok" << true << true << 1 << 2 << "Zoe" << 1;
   QTest::newRow("name, Cancel") << "name:Zoe"
@@ -118,8 +125,8 @@ void UserEditionTest::edits() {
     QVERIFY(shown.infoPage->RWradioButton->isChecked());
     for (const QString& edit : edits.split(QChar(' '), Qt::SkipEmptyParts)) {
       QLineEdit* field = shown.infoPage->nameLineEdit;
-      if (edit == QStringLiteral("rights")) {
-        QTest::mouseClick(shown.infoPage->ROradioButton, Qt::LeftButton);
+      if (edit.startsWith(QStringLiteral("rights"))) {
+        turnOn(shown.infoPage->ROradioButton, checkRouteNamed(edit.section(QChar(':'), 1)));
       } else if (edit == QStringLiteral("clear")) {
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);

@@ -93,7 +93,7 @@ void UsersEndToEndTest::createEditRemove() {
     ListedDrive drive;
     QVERIFY(drive.session);
     QVERIFY(namesOf(drive.list).isEmpty());
-    addUserThroughAssistant(drive.list, *platform, QStringLiteral("Dora"), false, {3, 8}, true);
+    addUserThroughAssistant(drive.list, *platform, QStringLiteral("Dora"), std::nullopt, {3, 8}, true);
     QCOMPARE(namesOf(drive.list), QStringList{"Dora"});
   }
   unplug();

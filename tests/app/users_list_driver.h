@@ -7,6 +7,7 @@
 #include "app/forms/userfingerspage.h"
 #include "app/forms/userinfopage.h"
 #include "app/forms/userslist.h"
+#include "check_routes.h"
 #include "dialog_driver.h"
 #include "finger_clicks.h"
 #include "scripted_platform.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 inline QStringList namesOf(const UsersList& list) {
   QStringList names;
@@ -44,10 +46,12 @@ inline void doubleClickRow(UsersList& list, const QString& name) {
 // A picture of a window at a moment of the work, for those who want one.
 using Snapshot = std::function<void(QWidget& window, const QString& moment)>;
 
-// "New user...": the name typed and the rights chosen on the first page, each finger enrolled
-// with the module's own swipes on the second, then Finish, or Escape with the cancel confirmed.
-inline void addUserThroughAssistant(UsersList& list, ScriptedPlatform& platform, const QString& name, bool readOnly,
-                                    const QList<int>& fingers, bool finish, const Snapshot& shot = {}) {
+// "New user...": the name typed and the rights chosen on the first page (read only turned on by
+// that route, or left read and write), each finger enrolled with the module's own swipes on the
+// second, then Finish, or Escape with the cancel confirmed.
+inline void addUserThroughAssistant(UsersList& list, ScriptedPlatform& platform, const QString& name,
+                                    std::optional<CheckRoute> readOnly, const QList<int>& fingers, bool finish,
+                                    const Snapshot& shot = {}) {
   const Snapshot picture = shot ? shot : [](QWidget&, const QString&) {};
   driveNextDialog<AZROInstallWizard>([&](AZROInstallWizard& wizard) {
     QCOMPARE(wizard.windowTitle(), QStringLiteral("Velmo AZRO drive - New user creation"));
@@ -56,7 +60,7 @@ inline void addUserThroughAssistant(UsersList& list, ScriptedPlatform& platform,
     QVERIFY(info && fingersPage);
     QVERIFY(!wizard.nextPushButton->isEnabled());
     QTest::keyClicks(info->nameLineEdit, name);
-    if (readOnly) QTest::mouseClick(info->ROradioButton, Qt::LeftButton);
+    if (readOnly) turnOn(info->ROradioButton, *readOnly);
     QVERIFY(wizard.nextPushButton->isEnabled());
     picture(wizard, QStringLiteral("new-user-information"));
     QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "app/forms/useredition.h"
 #include "app/style.h"
 #include "app/user_texts.h"
+#include "check_routes.h"
 #include "session_fixtures.h"
 #include "software_drive.h"
 #include "users_list_driver.h"
@@ -134,16 +135,20 @@ void UsersListTest::noUserIsIncomplete() {
 }
 
 void UsersListTest::newUserThroughTheAssistant_data() {
-  QTest::addColumn<QList<int>>("fingers");  // enrolled in the assistant, in turn
-  QTest::addColumn<bool>("finish");         // else cancelled, and the cancel confirmed
-  QTest::newRow("two fingers, finished") << QList<int>{3, 8} << true;
-  QTest::newRow("three fingers, finished") << QList<int>{0, 5, 9} << true;
-  QTest::newRow("one finger, cancelled") << QList<int>{3} << false;
+  QTest::addColumn<CheckRoute>("readOnly");  // how "Read only" is turned on
+  QTest::addColumn<QList<int>>("fingers");   // enrolled in the assistant, in turn
+  QTest::addColumn<bool>("finish");          // else cancelled, and the cancel confirmed
+  QTest::newRow("two fingers, finished") << CheckRoute::Click << QList<int>{3, 8} << true;
+  QTest::newRow("three fingers, finished") << CheckRoute::Click << QList<int>{0, 5, 9} << true;
+  QTest::newRow("one finger, cancelled") << CheckRoute::Click << QList<int>{3} << false;
+  QTest::newRow("read only by its accessible action") << CheckRoute::AccessibleToggle << QList<int>{3, 8} << true;
+  QTest::newRow("read only from code") << CheckRoute::SetChecked << QList<int>{3, 8} << true;
 }
 
 // Name and rights on the first page, fingers on the second; Finish leaves one record per finger
 // on the drive, the records differing only in their finger.
 void UsersListTest::newUserThroughTheAssistant() {
+  QFETCH(CheckRoute, readOnly);
   QFETCH(QList<int>, fingers);
   QFETCH(bool, finish);
   SoftwareDrive drive;
@@ -158,7 +163,7 @@ void UsersListTest::newUserThroughTheAssistant() {
   QVERIFY(QTest::qWaitForWindowExposed(&list));
   QSignalSpy rebuilds(&list, &UsersList::pageCompleted);
 
-  addUserThroughAssistant(list, *platform, QStringLiteral("Dora"), true, fingers, finish);
+  addUserThroughAssistant(list, *platform, QStringLiteral("Dora"), readOnly, fingers, finish);
 
   QList<unsigned> added = session->fingerList().keys();
   for (unsigned slot : slotsBefore) added.removeOne(slot);
