@@ -119,10 +119,11 @@ def add_filesystem(block, properties=None):
 
 def format_block(self, kind, options):
     logged(self, 'Format', kind, options)
-    # A disk without its medium cannot be opened; the daemon's exact words here were not seen.
+    # A disk without its medium, as the daemon answered for a detached loop device.
     if not self.props[BLOCK_IFACE]['Size']:
-        raise failed(f'Error wiping device: Failed to open the device \'/dev/{self.path.rsplit("/", 1)[-1]}\': '
-                     'No medium found')
+        raise dbus.exceptions.DBusException(
+            f"Device '/dev/{self.path.rsplit('/', 1)[-1]}' invalid or not existing",
+            name='org.gtk.GDBus.UnmappedGError.Quark._g_2dbd_2dpart_2derror_2dquark.Code1')
     if kind == 'dos':
         holding = mounted(self) or any(mounted(mockobject.objects[path]) for path in partitions_of(self))
         for path in partitions_of(self):
