@@ -74,6 +74,8 @@ class SetupStepCounter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A worker's posted event comes by the toolkit's queue: taken over before its type is read.
+    receiveWorkerEvent(event);
     if (event->type() == AZROstepEvent::eventType && static_cast<AZROstepEvent*>(event)->value == AZROstepSetup)
       ++starts;
     return QObject::eventFilter(watched, event);
