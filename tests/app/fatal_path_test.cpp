@@ -17,7 +17,6 @@
 #include "tool_failures.h"
 
 #include "emulator/firmware/secure_session_firmware.h"
-#include "temp_directory.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -223,13 +222,10 @@ void FatalPathTest::failedFormatIsFatal() {
 // worker's text.
 void FatalPathTest::hungFormattingIsFatal() {
   ScriptedPlatform platform;
-  azro::testing::TempDirectory folder;
-  azro::emulator::DriveOptions options;
-  options.dataImagePath = folder.File("data.img");
-  SoftwareDrive drive(options);
-  AZROcryptDevice* session = driveSession();
-  QVERIFY(session);
-  session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
+  DriveToFormat formatting;
+  QVERIFY(formatting.session);
+  SoftwareDrive& drive = formatting.drive;
+  AZROcryptDevice* session = formatting.session;
   ToolFailures tools;
   tools.hangFirst["mkfs.fat"] = formatAttempts;
   FormattingPage page;

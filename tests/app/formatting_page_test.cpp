@@ -19,7 +19,6 @@
 #include "software_drive.h"
 
 #include "platform/process.h"
-#include "temp_directory.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -192,13 +191,10 @@ void FormattingPageTest::doneFillsTheBarAndMovesOn() {
 // page, which the assistant still does not let go back.
 void FormattingPageTest::formatsOnceInTheAssistant() {
   ScriptedPlatform platform;
-  azro::testing::TempDirectory folder;
-  azro::emulator::DriveOptions options;
-  options.dataImagePath = folder.File("data.img");
-  SoftwareDrive drive(options);
-  AZROcryptDevice* session = driveSession();
-  QVERIFY(session);
-  session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
+  DriveToFormat formatting;
+  QVERIFY(formatting.session);
+  SoftwareDrive& drive = formatting.drive;
+  AZROcryptDevice* session = formatting.session;
   session->encryptionMode = 1;
   HeldPartitioning tools;
 
@@ -246,7 +242,7 @@ void FormattingPageTest::formatsOnceInTheAssistant() {
   // Plugged in again, the drive takes the chosen pass phrase.
   cleanDeviceList();
   drive.drive->Replug();
-  QVERIFY(PreparingLogin("Copper-Violet-Harbour-77").loggedIn);
+  QVERIFY(PreparingLogin(DriveToFormat::passPhrase).loggedIn);
 }
 
 void FormattingPageTest::modeReachesTheDrive_data() {
@@ -265,13 +261,10 @@ void FormattingPageTest::modeReachesTheDrive() {
   QFETCH(CheckRoute, route);
   QFETCH(int, mode);
   ScriptedPlatform platform;
-  azro::testing::TempDirectory folder;
-  azro::emulator::DriveOptions options;
-  options.dataImagePath = folder.File("data.img");
-  SoftwareDrive drive(options);
-  AZROcryptDevice* session = driveSession();
-  QVERIFY(session);
-  session->passPhrase = QStringLiteral("Copper-Violet-Harbour-77");
+  DriveToFormat formatting;
+  QVERIFY(formatting.session);
+  SoftwareDrive& drive = formatting.drive;
+  AZROcryptDevice* session = formatting.session;
 
   AZROInstallWizard wizard(nullptr, QString(), false, topLevelDialogFlags);
   auto* modePage = new EncryptModePage;

@@ -11,6 +11,7 @@
 #include "loopback_host.h"
 #include "emulator/module/module_clock.h"
 #include "platform/clock.h"
+#include "temp_directory.h"
 
 #include "device/PTCommands.h"
 #include "cObjectArray.h"
@@ -261,3 +262,24 @@ inline bool initialiseDrive() {
   PreparingLogin login;
   return login.loggedIn && login.drive->ChangePassPhrase(adminPassPhrase);
 }
+
+// A drive in factory state with its data disk in an image file of its own, and its session given the
+// pass phrase the assistant chose: what the formatting works on. session is null when the login failed.
+struct DriveToFormat {
+  static constexpr char passPhrase[] = "Copper-Violet-Harbour-77";
+
+  DriveToFormat() : drive(withImageIn(folder)), session(driveSession()) {
+    if (session) session->passPhrase = QString::fromLatin1(passPhrase);
+  }
+
+  azro::testing::TempDirectory folder;
+  SoftwareDrive drive;
+  AZROcryptDevice* session;
+
+ private:
+  static azro::emulator::DriveOptions withImageIn(const azro::testing::TempDirectory& folder) {
+    azro::emulator::DriveOptions options;
+    options.dataImagePath = folder.File("data.img");
+    return options;
+  }
+};
